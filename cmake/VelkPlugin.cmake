@@ -1,0 +1,84 @@
+# Shared settings of every deliverable.
+
+set(VELK_COMPANY_NAME "Velksonic")
+# The VST 2.4 vendor string is the maker's web domain.
+set(VELK_VST_VENDOR "velk-sonic.example")
+# The maker's three-letter code, padded to JUCE's four characters.
+set(VELK_MANUFACTURER_CODE "VLK ")
+set(VELK_VENDOR_VERSION 202)
+
+set(VELK_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_USE_XRANDR=0
+    JUCE_USE_XINERAMA=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+
+set(VELK_JUCE_MODULES
+    juce::juce_audio_processors
+    juce::juce_gui_extra
+    juce::juce_gui_basics
+    juce::juce_graphics
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_core)
+
+include("${CMAKE_CURRENT_LIST_DIR}/../platform/sources.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../common/sources.cmake")
+
+# velk_add_vst2_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> SOURCES <files...>)
+#
+# Builds one VST 2.4 deliverable. The static shared-code target <target> holds JUCE, our
+# platform layer and the product's code, so tests link it directly.
+function(velk_add_vst2_plugin target)
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE" "SOURCES" ${ARGN})
+
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${ARG_PRODUCT_NAME}"
+        PLUGIN_NAME "${ARG_PRODUCT_NAME}"
+        DESCRIPTION "${ARG_PRODUCT_NAME}"
+        VERSION ${PROJECT_VERSION}
+        COMPANY_NAME "${VELK_COMPANY_NAME}"
+        COMPANY_WEBSITE "https://${VELK_VST_VENDOR}"
+        PLUGIN_MANUFACTURER_CODE "${VELK_MANUFACTURER_CODE}"
+        PLUGIN_CODE ${ARG_PLUGIN_CODE}
+        FORMATS VST
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+        VST2_CATEGORY kPlugCategEffect
+        COPY_PLUGIN_AFTER_BUILD FALSE)
+
+    target_sources(${target} PRIVATE ${VELK_PLATFORM_SOURCES} ${VELK_COMMON_SOURCES} ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_compile_definitions(${target} PUBLIC ${VELK_JUCE_DEFINITIONS})
+    target_link_libraries(${target}
+        PUBLIC ${VELK_JUCE_MODULES}
+               juce::juce_recommended_config_flags
+               juce::juce_recommended_warning_flags)
+    if(TARGET VelkArtwork)
+        target_link_libraries(${target} PUBLIC VelkArtwork)
+    endif()
+
+    # What the VST 2.4 wrapper answers for the vendor string and vendor version. JUCE takes
+    # both from the shared code's interface definitions; only the wrapper reads them.
+    get_target_property(defs ${target} INTERFACE_COMPILE_DEFINITIONS)
+    list(FILTER defs EXCLUDE REGEX "^JucePlugin_(VersionCode|Manufacturer)=")
+    list(APPEND defs
+        JucePlugin_VersionCode=${VELK_VENDOR_VERSION}
+        JucePlugin_Manufacturer="${VELK_VST_VENDOR}"
+        JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)
+    set_target_properties(${target} PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${defs}")
+
+    # The plug-in exports its two entry points and nothing else.
+    target_link_options(${target}_VST PRIVATE
+        "-Wl,--no-undefined"
+        "-Wl,--version-script=${PROJECT_SOURCE_DIR}/formats/vst2/exports.map")
+    set_target_properties(${target}_VST PROPERTIES
+        LINK_DEPENDS "${PROJECT_SOURCE_DIR}/formats/vst2/exports.map")
+endfunction()

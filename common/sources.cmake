@@ -1,0 +1,2 @@
+set(VELK_COMMON_SOURCES
+)

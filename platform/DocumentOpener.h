@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace velk::platform
+{
+/** Opens a document with the desktop's opener (xdg-open on Linux, started without a shell),
+    never running it as a program. Only an absolute path to an existing regular file is
+    opened; anything else opens nothing, silently. Returns true when an opener was started. */
+bool openDocument (const juce::String& path);
+
+/** Replaces what actually launches the opener, so a test can see what would have been
+    opened. The launcher receives the checked absolute path. An empty function restores
+    the desktop's opener. */
+using DocumentLauncher = std::function<bool (const juce::String& absolutePath)>;
+void setDocumentLauncherForTesting (DocumentLauncher launcher);
+} // namespace velk::platform

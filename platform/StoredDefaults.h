@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace velk::platform
+{
+/** The per-user store of set-up defaults, addressed like the Windows registry:
+    "HKEY_CURRENT_USER\Software\Velk-sonic\<KEY>\<value>". On Windows it is the registry;
+    elsewhere one small file per value under $XDG_CONFIG_HOME (else ~/.config)
+    "/Velk-sonic/<KEY>/<value>", names matched without regard to case.
+
+    Safe to call from several threads at once. */
+
+/** The text stored at the value path, or defaultText when the store, the value or its file
+    is missing or unreadable. */
+juce::String readStoredValue (const juce::String& valuePath, const juce::String& defaultText);
+
+/** Stores text at the value path, creating the key when missing. The value is replaced
+    atomically; a failed write leaves the store as it was and reports nothing. */
+void writeStoredValue (const juce::String& valuePath, const juce::String& text);
+} // namespace velk::platform

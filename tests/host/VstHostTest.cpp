@@ -1,0 +1,246 @@
+#include "PluginIdentities.h"
+#include "VstPluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
+
+using namespace velk::testhost;
+
+namespace
+{
+std::string pluginPath, productName;
+
+Vst2::VstInt32 fourCharCode (const std::string& code)
+{
+    return (Vst2::VstInt32) (((uint32_t) (uint8_t) code[0] << 24) | ((uint32_t) (uint8_t) code[1] << 16)
+                             | ((uint32_t) (uint8_t) code[2] << 8) | (uint32_t) (uint8_t) code[3]);
+}
+
+std::vector<std::vector<float>> noise (int channels, int frames, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+    std::vector<std::vector<float>> signal ((size_t) channels, std::vector<float> ((size_t) frames));
+    for (auto& channel : signal)
+        for (auto& s : channel)
+            s = sample (random);
+    return signal;
+}
+
+class VstHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        identity = findIdentity (productName);
+        ASSERT_NE (identity, nullptr) << "no identity for " << productName;
+        plugin = std::make_unique<VstPlugin> (pluginPath);
+        ASSERT_TRUE (plugin->isLoaded()) << plugin->lastError();
+    }
+
+    Vst2::AEffect* createStarted (VstPlugin& p)
+    {
+        auto* effect = p.create();
+        if (effect != nullptr)
+            p.start (48000.0, 512);
+        return effect;
+    }
+
+    const PluginIdentity* identity = nullptr;
+    std::unique_ptr<VstPlugin> plugin;
+};
+} // namespace
+
+TEST_F (VstHost, ExportsOnlyTheTwoEntryPoints)
+{
+    auto symbols = plugin->exportedSymbols();
+    std::sort (symbols.begin(), symbols.end());
+    EXPECT_EQ (symbols, (std::vector<std::string> { "VSTPluginMain", "main" }));
+}
+
+TEST_F (VstHost, NoEffectWhenTheHostAnswersVersionZero)
+{
+    for (const char* entry : { "VSTPluginMain", "main" })
+    {
+        VstPlugin refusing (pluginPath);
+        refusing.behaviour.versionAnswer = 0;
+        EXPECT_EQ (refusing.create (entry), nullptr) << entry;
+    }
+}
+
+TEST_F (VstHost, BothEntryPointsCreateTheEffect)
+{
+    for (const char* entry : { "VSTPluginMain", "main" })
+    {
+        VstPlugin p (pluginPath);
+        auto* effect = p.create (entry);
+        ASSERT_NE (effect, nullptr) << entry;
+        EXPECT_EQ (effect->uniqueID, fourCharCode (identity->uniqueId)) << entry;
+        p.close();
+    }
+}
+
+TEST_F (VstHost, AnswersItsIdentity)
+{
+    auto* effect = createStarted (*plugin);
+    ASSERT_NE (effect, nullptr);
+
+    EXPECT_EQ (effect->magic, fourCharCode ("VstP"));
+    EXPECT_EQ (effect->uniqueID, fourCharCode (identity->uniqueId));
+    EXPECT_EQ (effect->numInputs, identity->inputs);
+    EXPECT_EQ (effect->numOutputs, identity->outputs);
+    EXPECT_EQ (effect->numParams, (int) identity->parameters.size());
+    EXPECT_EQ (effect->version, vendorVersion);
+    EXPECT_EQ (effect->initialDelay, 0);
+    EXPECT_NE (effect->processReplacing, nullptr);
+
+    EXPECT_TRUE (effect->flags & Vst2::effFlagsCanReplacing);
+    EXPECT_TRUE (effect->flags & Vst2::effFlagsProgramChunks);
+    EXPECT_FALSE (effect->flags & Vst2::effFlagsIsSynth);
+    EXPECT_EQ ((effect->flags & Vst2::effFlagsHasEditor) != 0, identity->hasEditor);
+
+    EXPECT_EQ (plugin->dispatch (Vst2::effGetVendorVersion), vendorVersion);
+    EXPECT_EQ (plugin->dispatchString (Vst2::effGetVendorString), vendorString);
+    EXPECT_EQ (plugin->dispatchString (Vst2::effGetProductString), identity->productName);
+    EXPECT_EQ (plugin->dispatchString (Vst2::effGetEffectName), identity->productName);
+    EXPECT_EQ (plugin->dispatch (Vst2::effGetPlugCategory), Vst2::kPlugCategEffect);
+    EXPECT_EQ (plugin->dispatch (Vst2::effGetVstVersion), 2400);
+    EXPECT_EQ (plugin->dispatch (Vst2::effGetTailSize), 0);
+}
+
+TEST_F (VstHost, ParametersHaveTheirNamesAndTexts)
+{
+    auto* effect = createStarted (*plugin);
+    ASSERT_NE (effect, nullptr);
+    ASSERT_EQ (effect->numParams, (int) identity->parameters.size());
+
+    for (int index = 0; index < effect->numParams; ++index)
+    {
+        const auto& parameter = identity->parameters[(size_t) index];
+        EXPECT_EQ (plugin->dispatchString (Vst2::effGetParamName, index), parameter.name);
+        EXPECT_EQ (plugin->dispatch (Vst2::effCanBeAutomated, index), 1) << parameter.name;
+
+        for (const auto& [value, text] : parameter.texts)
+        {
+            effect->setParameter (effect, index, value);
+            EXPECT_EQ (effect->getParameter (effect, index), value) << parameter.name;
+            EXPECT_EQ (plugin->dispatchString (Vst2::effGetParamDisplay, index), text)
+                << parameter.name << " at " << value;
+        }
+    }
+}
+
+TEST_F (VstHost, SavedStateRoundTripsThroughTheChunk)
+{
+    auto* effect = createStarted (*plugin);
+    ASSERT_NE (effect, nullptr);
+    if (effect->numParams == 0)
+        GTEST_SKIP() << "no host parameters";
+
+    std::vector<float> saved;
+    for (int index = 0; index < effect->numParams; ++index)
+    {
+        saved.push_back (0.25f + 0.5f * (float) index);
+        effect->setParameter (effect, index, saved.back());
+    }
+    const auto chunk = plugin->getChunk();
+    ASSERT_FALSE (chunk.empty());
+
+    VstPlugin second (pluginPath);
+    auto* restored = createStarted (second);
+    ASSERT_NE (restored, nullptr);
+    second.setChunk (chunk);
+    for (int index = 0; index < restored->numParams; ++index)
+        EXPECT_EQ (restored->getParameter (restored, index), saved[(size_t) index]) << index;
+
+    // A chunk that does not parse changes nothing.
+    std::vector<uint8_t> garbage (40, 0x5a);
+    second.setChunk (garbage);
+    for (int index = 0; index < restored->numParams; ++index)
+        EXPECT_EQ (restored->getParameter (restored, index), saved[(size_t) index]) << index;
+    second.close();
+}
+
+TEST_F (VstHost, PassesAudioThroughBitForBit)
+{
+    struct Case
+    {
+        double sampleRate;
+        int blockSize;
+        bool inPlace;
+    };
+    for (const auto& c : { Case { 44100.0, 512, false }, Case { 48000.0, 64, true }, Case { 96000.0, 1000, false },
+                           Case { 192000.0, 17, true } })
+    {
+        VstPlugin p (pluginPath);
+        auto* effect = p.create();
+        ASSERT_NE (effect, nullptr);
+        p.start (c.sampleRate, c.blockSize);
+
+        for (unsigned block = 0; block < 20; ++block)
+        {
+            auto input = noise (effect->numInputs, c.blockSize, block + 1);
+            auto expected = input;
+            if (c.inPlace)
+            {
+                p.processReplacing (input, input);
+                EXPECT_EQ (input, expected) << "in place, rate " << c.sampleRate << " block " << block;
+            }
+            else
+            {
+                std::vector<std::vector<float>> output ((size_t) effect->numOutputs,
+                                                        std::vector<float> ((size_t) c.blockSize, 7.0f));
+                p.processReplacing (input, output);
+                EXPECT_EQ (output, expected) << "rate " << c.sampleRate << " block " << block;
+                EXPECT_EQ (input, expected);
+            }
+        }
+        p.stop();
+        p.close();
+    }
+}
+
+TEST_F (VstHost, SeveralInstancesLiveSideBySide)
+{
+    std::vector<std::unique_ptr<VstPlugin>> instances;
+    for (int i = 0; i < 3; ++i)
+    {
+        instances.push_back (std::make_unique<VstPlugin> (pluginPath));
+        ASSERT_NE (createStarted (*instances.back()), nullptr);
+    }
+    for (auto& instance : instances)
+    {
+        auto input = noise (2, 256, 9);
+        auto output = input;
+        instance->processReplacing (input, output);
+        EXPECT_EQ (output, input);
+    }
+    for (auto& instance : instances)
+    {
+        instance->stop();
+        instance->close();
+    }
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--plugin")
+            pluginPath = argv[++i];
+        else if (arg == "--product")
+            productName = argv[++i];
+    }
+    if (pluginPath.empty() || productName.empty())
+    {
+        std::fprintf (stderr, "usage: vst_host_tests --plugin <file.so> --product <name>\n");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds every deliverable and installs the VST 2.4 plug-ins into ~/.vst.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VELK_BUILD_DIR:-$root/build}"
+
+"$root/tools/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build "$build" --parallel "$(nproc)"
+
+destination="${VST_PATH_INSTALL:-$HOME/.vst}"
+mkdir -p "$destination"
+find "$build/formats" -path '*/VST/*.so' -print0 | while IFS= read -r -d '' plugin; do
+    install -m 0755 "$plugin" "$destination/"
+    echo "Installed $(basename "$plugin") into $destination"
+done
