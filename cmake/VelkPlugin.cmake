@@ -65,20 +65,23 @@ function(velk_add_vst2_plugin target)
         target_link_libraries(${target} PUBLIC VelkArtwork)
     endif()
 
-    # What the VST 2.4 wrapper answers for the vendor string and vendor version. JUCE takes
-    # both from the shared code's interface definitions; only the wrapper reads them.
-    get_target_property(defs ${target} INTERFACE_COMPILE_DEFINITIONS)
-    list(FILTER defs EXCLUDE REGEX "^JucePlugin_(VersionCode|Manufacturer)=")
-    list(APPEND defs
-        JucePlugin_VersionCode=${VELK_VENDOR_VERSION}
-        JucePlugin_Manufacturer="${VELK_VST_VENDOR}"
-        JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)
-    set_target_properties(${target} PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${defs}")
+    # What the VST 2.4 wrapper answers for the vendor string and vendor version: JUCE takes
+    # both from these definitions, and only the wrapper reads them.
+    foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+        get_target_property(defs ${target} ${property})
+        list(FILTER defs EXCLUDE REGEX "^JucePlugin_(VersionCode|Manufacturer)=")
+        list(APPEND defs
+            JucePlugin_VersionCode=${VELK_VENDOR_VERSION}
+            JucePlugin_Manufacturer="${VELK_VST_VENDOR}"
+            JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)
+        set_target_properties(${target} PROPERTIES ${property} "${defs}")
+    endforeach()
 
     # The plug-in exports its two entry points and nothing else.
     target_link_options(${target}_VST PRIVATE
         "-Wl,--no-undefined"
         "-Wl,--version-script=${PROJECT_SOURCE_DIR}/formats/vst2/exports.map")
     set_target_properties(${target}_VST PROPERTIES
+        PREFIX ""
         LINK_DEPENDS "${PROJECT_SOURCE_DIR}/formats/vst2/exports.map")
 endfunction()

@@ -3,7 +3,7 @@
 # session rolls audio through the plug-in, and a second process reloads the saved session.
 #
 # usage: ardour_host_test.sh <plugin.so> <product name> <unique id> <has editor 0|1> \
-#                            <parameter index or -1> <parameter value>
+#                            <parameter index or "none"> <parameter value>
 set -euo pipefail
 plugin="$1" product="$2" unique_id="$3" has_editor="$4" param_index="$5" param_value="$6"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -19,6 +19,8 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
 mkdir -p "$HOME" "$work/plugins"
 cp "$plugin" "$work/plugins/"
 installed="$work/plugins/$(basename "$plugin")"
+# Ardour takes a scan result only when it is newer than the plug-in, to the second.
+touch -d '-1 minute' "$installed"
 unset DISPLAY
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -50,7 +52,7 @@ rolled="$(printf '%s\n' "$out" | sed -n 's/^ROLLED[[:space:]]*//p')"
 grep -q "<lxvst" "$session_dir/meter.ardour" || fail "no plug-in state in the session file"
 
 # 3. A new process reloads the session and finds the parameter again.
-if [ "$param_index" -ge 0 ]; then
+if [ "$param_index" != none ]; then
     set_value="$(printf '%s\n' "$out" | sed -n 's/^PARAM[[:space:]]*//p')"
     out2="$(ardour7-lua "$here/reload_session.lua" "$session_dir" meter "$work/plugins" "$product" \
              "$param_index" 2>&1)" || { echo "$out2"; fail "reload script failed"; }

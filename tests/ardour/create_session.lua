@@ -2,7 +2,7 @@
 -- rolls audio through it and saves. Arguments: session folder, name, plug-in folder,
 -- plug-in unique ID or name, parameter index, parameter value.
 local dir, name, plugin_dir, plugin_id = arg[1], arg[2], arg[3], arg[4]
-local param_index, param_value = tonumber(arg[5]), tonumber(arg[6])
+local param_index, param_value = tonumber(arg[5]), tonumber(arg[6])  -- nil: no parameter
 
 ARDOUR.config():set_plugin_path_lxvst(plugin_dir)
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
@@ -21,7 +21,7 @@ local plugin = ARDOUR.LuaAPI.new_plugin(Session, plugin_id, ARDOUR.PluginType.LX
 assert(not plugin:isnil(), "plug-in not found: " .. plugin_id)
 assert(track:add_processor_by_index(plugin, 0, nil, true), "plug-in not inserted")
 
-if param_index >= 0 then
+if param_index then
   assert(ARDOUR.LuaAPI.set_processor_param(plugin, param_index, param_value), "parameter not set")
 end
 
@@ -43,7 +43,7 @@ ARDOUR.LuaAPI.usleep(300000)
 
 local proc = plugin:to_insert()
 print("ROLLED", Session:transport_sample())
-if param_index >= 0 then
+if param_index then
   print("PARAM", ARDOUR.LuaAPI.get_processor_param(plugin, param_index, true))
 end
 Session:save_state("", false, false, false, false, false)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
@@ -29,6 +30,19 @@ std::vector<std::vector<float>> noise (int channels, int frames, unsigned seed)
         for (auto& s : channel)
             s = sample (random);
     return signal;
+}
+
+// The first differing sample, or an empty text when the signals are identical.
+std::string firstDifference (const std::vector<std::vector<float>>& actual, const std::vector<std::vector<float>>& expected)
+{
+    if (actual.size() != expected.size())
+        return "channel count " + std::to_string (actual.size()) + " != " + std::to_string (expected.size());
+    for (size_t c = 0; c < actual.size(); ++c)
+        for (size_t i = 0; i < actual[c].size(); ++i)
+            if (std::memcmp (&actual[c][i], &expected[c][i], sizeof (float)) != 0)
+                return "channel " + std::to_string (c) + " sample " + std::to_string (i) + ": "
+                       + std::to_string (actual[c][i]) + " != " + std::to_string (expected[c][i]);
+    return {};
 }
 
 class VstHost : public ::testing::Test
@@ -138,8 +152,7 @@ TEST_F (VstHost, SavedStateRoundTripsThroughTheChunk)
 {
     auto* effect = createStarted (*plugin);
     ASSERT_NE (effect, nullptr);
-    if (effect->numParams == 0)
-        GTEST_SKIP() << "no host parameters";
+    ASSERT_EQ (effect->numParams, (int) identity->parameters.size());
 
     std::vector<float> saved;
     for (int index = 0; index < effect->numParams; ++index)
@@ -188,15 +201,15 @@ TEST_F (VstHost, PassesAudioThroughBitForBit)
             if (c.inPlace)
             {
                 p.processReplacing (input, input);
-                EXPECT_EQ (input, expected) << "in place, rate " << c.sampleRate << " block " << block;
+                EXPECT_EQ (firstDifference (input, expected), "") << "in place, rate " << c.sampleRate << " block " << block;
             }
             else
             {
                 std::vector<std::vector<float>> output ((size_t) effect->numOutputs,
                                                         std::vector<float> ((size_t) c.blockSize, 7.0f));
                 p.processReplacing (input, output);
-                EXPECT_EQ (output, expected) << "rate " << c.sampleRate << " block " << block;
-                EXPECT_EQ (input, expected);
+                EXPECT_EQ (firstDifference (output, expected), "") << "rate " << c.sampleRate << " block " << block;
+                EXPECT_EQ (firstDifference (input, expected), "") << "input changed";
             }
         }
         p.stop();
@@ -217,7 +230,7 @@ TEST_F (VstHost, SeveralInstancesLiveSideBySide)
         auto input = noise (2, 256, 9);
         auto output = input;
         instance->processReplacing (input, output);
-        EXPECT_EQ (output, input);
+        EXPECT_EQ (firstDifference (output, input), "");
     }
     for (auto& instance : instances)
     {
