@@ -9,7 +9,8 @@ packages=(
     libx11-dev libxext-dev libxcursor-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core
     googletest libgtest-dev libbenchmark-dev
-    xvfb x11-apps imagemagick
+    libxtst-dev
+    xvfb xauth x11-apps imagemagick
     ardour
 )
 

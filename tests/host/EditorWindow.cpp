@@ -1,0 +1,164 @@
+#include "EditorWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <chrono>
+#include <cstdio>
+#include <png.h>
+#include <thread>
+
+namespace velk::testhost
+{
+namespace
+{
+Display* asDisplay (void* d) { return static_cast<Display*> (d); }
+} // namespace
+
+uint32_t RgbImage::pixel (int x, int y) const
+{
+    const auto* p = &rgb[((size_t) y * (size_t) width + (size_t) x) * 3];
+    return ((uint32_t) p[0] << 16) | ((uint32_t) p[1] << 8) | (uint32_t) p[2];
+}
+
+bool RgbImage::savePng (const std::string& path) const
+{
+    FILE* file = std::fopen (path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct (png);
+    if (setjmp (png_jmpbuf (png)))
+    {
+        png_destroy_write_struct (&png, &info);
+        std::fclose (file);
+        return false;
+    }
+    png_init_io (png, file);
+    png_set_IHDR (png, info, (png_uint_32) width, (png_uint_32) height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info (png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row (png, const_cast<png_bytep> (&rgb[(size_t) y * (size_t) width * 3]));
+    png_write_end (png, nullptr);
+    png_destroy_write_struct (&png, &info);
+    return std::fclose (file) == 0;
+}
+
+EditorWindow::EditorWindow (VstPlugin& p) : plugin (p)
+{
+    installLenientXErrorHandler();
+    auto* d = XOpenDisplay (nullptr);
+    if (d == nullptr)
+    {
+        error = "no X display";
+        return;
+    }
+    display = d;
+
+    Vst2::ERect* rect = nullptr;
+    plugin.dispatch (Vst2::effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr)
+    {
+        error = "no editor rectangle";
+        return;
+    }
+    w = rect->right - rect->left;
+    h = rect->bottom - rect->top;
+
+    window = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, (unsigned) w, (unsigned) h, 0, 0, 0);
+    XStoreName (d, window, "velk test host");
+    XMapRaised (d, window);
+    XSync (d, False);
+
+    opened = plugin.dispatch (Vst2::effEditOpen, 0, 0, reinterpret_cast<void*> (window)) != 0;
+    if (! opened)
+        error = "effEditOpen refused";
+
+    // The editor may resize itself when it opens.
+    rect = nullptr;
+    plugin.dispatch (Vst2::effEditGetRect, 0, 0, &rect);
+    if (rect != nullptr)
+    {
+        w = rect->right - rect->left;
+        h = rect->bottom - rect->top;
+        XResizeWindow (d, window, (unsigned) w, (unsigned) h);
+    }
+    XSync (d, False);
+}
+
+EditorWindow::~EditorWindow()
+{
+    if (opened)
+        plugin.dispatch (Vst2::effEditClose);
+    if (display != nullptr)
+    {
+        if (window != 0)
+            XDestroyWindow (asDisplay (display), window);
+        XCloseDisplay (asDisplay (display));
+    }
+}
+
+void EditorWindow::pump (int milliseconds, const std::function<void()>& eachTick)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (eachTick)
+            eachTick();
+        plugin.dispatch (Vst2::effEditIdle);
+        if (display != nullptr)
+        {
+            auto* d = asDisplay (display);
+            while (XPending (d) > 0)
+            {
+                XEvent event;
+                XNextEvent (d, &event);
+            }
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}
+
+void EditorWindow::click (int x, int y, bool withShift)
+{
+    auto* d = asDisplay (display);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates (d, window, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent (d, -1, rootX, rootY, CurrentTime);
+    const auto shift = XKeysymToKeycode (d, XK_Shift_L);
+    if (withShift)
+        XTestFakeKeyEvent (d, shift, True, CurrentTime);
+    XTestFakeButtonEvent (d, 1, True, CurrentTime);
+    XTestFakeButtonEvent (d, 1, False, CurrentTime);
+    if (withShift)
+        XTestFakeKeyEvent (d, shift, False, CurrentTime);
+    XSync (d, False);
+}
+
+RgbImage EditorWindow::capture()
+{
+    RgbImage image;
+    auto* d = asDisplay (display);
+    XSync (d, False);
+    XImage* x = XGetImage (d, window, 0, 0, (unsigned) w, (unsigned) h, AllPlanes, ZPixmap);
+    if (x == nullptr)
+        return image;
+    image.width = w;
+    image.height = h;
+    image.rgb.resize ((size_t) w * (size_t) h * 3);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+        {
+            const auto value = XGetPixel (x, col, row);
+            auto* p = &image.rgb[((size_t) row * (size_t) w + (size_t) col) * 3];
+            p[0] = (uint8_t) ((value & x->red_mask) >> __builtin_ctzl (x->red_mask));
+            p[1] = (uint8_t) ((value & x->green_mask) >> __builtin_ctzl (x->green_mask));
+            p[2] = (uint8_t) ((value & x->blue_mask) >> __builtin_ctzl (x->blue_mask));
+        }
+    XDestroyImage (x);
+    return image;
+}
+} // namespace velk::testhost

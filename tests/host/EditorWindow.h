@@ -1,0 +1,54 @@
+#pragma once
+
+#include "VstPluginHost.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velk::testhost
+{
+/** A captured window: 8-bit RGB, rows top to bottom. */
+struct RgbImage
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    uint32_t pixel (int x, int y) const; // 0xRRGGBB
+    bool savePng (const std::string& path) const;
+};
+
+/** A plug-in editor opened through effEditOpen into a real X window of ours, as a host
+    does. Needs DISPLAY (tests run it under Xvfb). */
+class EditorWindow
+{
+public:
+    explicit EditorWindow (VstPlugin& plugin);
+    ~EditorWindow();
+
+    EditorWindow (const EditorWindow&) = delete;
+    EditorWindow& operator= (const EditorWindow&) = delete;
+
+    bool isOpen() const { return opened; }
+    const std::string& lastError() const { return error; }
+    int width() const { return w; }
+    int height() const { return h; }
+
+    /** Runs the host's idle calls for a while; eachTick runs between them (feed audio there). */
+    void pump (int milliseconds, const std::function<void()>& eachTick = {});
+
+    /** A real pointer click (XTest) at window coordinates. */
+    void click (int x, int y, bool withShift = false);
+
+    RgbImage capture();
+
+private:
+    VstPlugin& plugin;
+    void* display = nullptr;
+    unsigned long window = 0;
+    int w = 0, h = 0;
+    bool opened = false;
+    std::string error;
+};
+} // namespace velk::testhost
