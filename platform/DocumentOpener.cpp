@@ -1,0 +1,253 @@
+#include "DocumentOpener.h"
+
+#include <memory>
+#include <mutex>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <shellapi.h>
+ #if defined (_MSC_VER)
+  #pragma comment (lib, "shell32.lib")
+ #endif
+#else
+ #include <cerrno>
+ #include <csignal>
+ #include <cstdlib>
+ #include <string>
+
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <sys/types.h>
+ #include <sys/wait.h>
+ #include <unistd.h>
+ #if JUCE_MAC
+  #include <spawn.h>
+  extern char** environ;
+ #endif
+#endif
+
+namespace velk::platform
+{
+namespace
+{
+std::mutex launcherMutex;
+std::shared_ptr<const DocumentLauncher> testLauncher;
+
+std::shared_ptr<const DocumentLauncher> currentTestLauncher()
+{
+    const std::lock_guard<std::mutex> lock (launcherMutex);
+    return testLauncher;
+}
+
+#if JUCE_WINDOWS
+
+bool isOpenableDocument (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return false;
+
+    // The "open" verb runs programs and scripts: refuse those types.
+    const auto extension = juce::File (path.trimCharactersAtEnd (". ")).getFileExtension().toLowerCase();
+    juce::StringArray runnable { ".exe", ".com", ".bat", ".cmd", ".scr", ".pif", ".msi", ".msp", ".lnk", ".cpl",
+                                 ".vbs", ".vbe", ".js", ".jse", ".wsf", ".wsh", ".ps1", ".hta", ".msc", ".reg",
+                                 ".url", ".scf", ".inf", ".jar", ".application", ".appref-ms" };
+    runnable.addTokens (juce::SystemStats::getEnvironmentVariable ("PATHEXT", {}).toLowerCase(), ";", {});
+    runnable.removeEmptyStrings();
+
+    return ! runnable.contains (extension);
+}
+
+bool launchOpener (const juce::String& path)
+{
+    const auto result = (INT_PTR) ShellExecuteW (nullptr, L"open", path.toWideCharPointer(), nullptr, nullptr, SW_SHOWNORMAL);
+    return result > 32;
+}
+
+#else
+
+bool isOpenableDocument (const juce::String& path)
+{
+    // "~" counts as absolute to juce::File but stat would take it relative to the working folder.
+    if (! juce::File::isAbsolutePath (path) || ! path.startsWithChar ('/'))
+        return false;
+
+    struct stat info {};
+    return stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+ #if JUCE_MAC
+
+bool launchOpener (const juce::String& path)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_init (&attributes);
+
+    sigset_t noSignals, allSignals;
+    sigemptyset (&noSignals);
+    sigfillset (&allSignals);
+    posix_spawnattr_setsigmask (&attributes, &noSignals);
+    posix_spawnattr_setsigdefault (&attributes, &allSignals);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::string program ("/usr/bin/open"), name ("open"), document (path.toStdString());
+    char* argv[] = { name.data(), document.data(), nullptr };
+
+    pid_t child = 0;
+    const bool started = posix_spawn (&child, program.c_str(), &actions, &attributes, argv, environ) == 0;
+
+    posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&actions);
+
+    // open hands the document to the system and exits at once: reap it.
+    if (started)
+        while (waitpid (child, nullptr, 0) < 0 && errno == EINTR) {}
+
+    return started;
+}
+
+ #else
+
+/** The first executable of that name in an absolute PATH entry; relative entries are skipped. */
+std::string findProgram (const char* name)
+{
+    const char* searchPath = std::getenv ("PATH");
+    const std::string entries (searchPath != nullptr ? searchPath : "/usr/local/bin:/usr/bin:/bin");
+
+    for (std::string::size_type start = 0; start <= entries.size();)
+    {
+        auto end = entries.find (':', start);
+
+        if (end == std::string::npos)
+            end = entries.size();
+
+        const auto folder = entries.substr (start, end - start);
+        start = end + 1;
+
+        if (folder.empty() || folder[0] != '/')
+            continue;
+
+        const auto candidate = folder + "/" + name;
+        struct stat info {};
+
+        if (stat (candidate.c_str(), &info) == 0 && S_ISREG (info.st_mode) && access (candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+
+    return {};
+}
+
+/** Starts program with the one argument, detached: a short-lived child forks the opener and
+    exits at once, so the opener belongs to init and leaves no zombie here. A close-on-exec
+    pipe reports whether the exec happened. */
+bool startDetached (const std::string& program, const std::string& argument)
+{
+    // Everything is prepared before fork: the children only make async-signal-safe calls.
+    std::string arg0 (program.substr (program.rfind ('/') + 1)), arg1 (argument);
+    char* argv[] = { arg0.data(), arg1.data(), nullptr };
+    const char* programPath = program.c_str();
+
+    int report[2];
+
+    if (pipe2 (report, O_CLOEXEC) != 0)
+        return false;
+
+    const pid_t child = fork();
+
+    if (child < 0)
+    {
+        close (report[0]);
+        close (report[1]);
+        return false;
+    }
+
+    if (child == 0)
+    {
+        close (report[0]);
+        const pid_t opener = fork();
+
+        if (opener == 0)
+        {
+            setsid();
+
+            sigset_t noSignals;
+            sigemptyset (&noSignals);
+            sigprocmask (SIG_SETMASK, &noSignals, nullptr);
+
+            struct sigaction defaultAction {};
+            defaultAction.sa_handler = SIG_DFL;
+
+            for (int sig = 1; sig < NSIG; ++sig)
+                if (sig != SIGKILL && sig != SIGSTOP)
+                    sigaction (sig, &defaultAction, nullptr);
+
+            const int devNull = open ("/dev/null", O_RDONLY);
+
+            if (devNull > 0)
+            {
+                dup2 (devNull, 0);
+                close (devNull);
+            }
+
+            execv (programPath, argv);
+
+            const int error = errno;
+            if (write (report[1], &error, sizeof (error)) < 0) {}
+            _exit (127);
+        }
+
+        if (opener < 0)
+        {
+            const int error = errno;
+            if (write (report[1], &error, sizeof (error)) < 0) {}
+        }
+
+        _exit (0);
+    }
+
+    close (report[1]);
+
+    int error = 0;
+    ssize_t got;
+
+    do
+        got = read (report[0], &error, sizeof (error));
+    while (got < 0 && errno == EINTR);
+
+    close (report[0]);
+
+    while (waitpid (child, nullptr, 0) < 0 && errno == EINTR) {}
+
+    return got == 0;
+}
+
+bool launchOpener (const juce::String& path)
+{
+    const auto opener = findProgram ("xdg-open");
+    return ! opener.empty() && startDetached (opener, path.toStdString());
+}
+
+ #endif
+#endif
+} // namespace
+
+bool openDocument (const juce::String& path)
+{
+    if (! isOpenableDocument (path))
+        return false;
+
+    if (auto launcher = currentTestLauncher())
+        return (*launcher) (path);
+
+    return launchOpener (path);
+}
+
+void setDocumentLauncherForTesting (DocumentLauncher launcher)
+{
+    auto replacement = launcher ? std::make_shared<const DocumentLauncher> (std::move (launcher)) : nullptr;
+    const std::lock_guard<std::mutex> lock (launcherMutex);
+    testLauncher = std::move (replacement);
+}
+} // namespace velk::platform

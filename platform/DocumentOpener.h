@@ -8,7 +8,8 @@ namespace velk::platform
 {
 /** Opens a document with the desktop's opener (xdg-open on Linux, started without a shell),
     never running it as a program. Only an absolute path to an existing regular file is
-    opened; anything else opens nothing, silently. Returns true when an opener was started. */
+    opened; anything else opens nothing, silently. A leading "~" is not expanded. Returns true
+    when an opener was started; it is not waited for. */
 bool openDocument (const juce::String& path);
 
 /** Replaces what actually launches the opener, so a test can see what would have been

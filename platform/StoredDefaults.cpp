@@ -1,0 +1,318 @@
+#include "StoredDefaults.h"
+
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <climits>
+ #include <cstdio>
+ #include <cstdlib>
+ #include <cstring>
+ #include <string>
+
+ #include <dirent.h>
+ #include <fcntl.h>
+ #include <pwd.h>
+ #include <sys/stat.h>
+ #include <sys/types.h>
+ #include <unistd.h>
+#endif
+
+namespace velk::platform
+{
+namespace
+{
+const char* const storePrefix = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\";
+
+bool isSafeComponent (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.getNumBytesAsUTF8() > 255)
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c < 0x20 || c == 0x7f || c == '/')
+            return false;
+    }
+
+    return true;
+}
+
+/** The key's components followed by the value name, or nothing when the path is not a
+    well-formed value path inside our part of the store. */
+juce::StringArray splitValuePath (const juce::String& valuePath)
+{
+    if (! valuePath.startsWithIgnoreCase (storePrefix))
+        return {};
+
+    juce::StringArray parts;
+    auto rest = valuePath.substring ((int) std::char_traits<char>::length (storePrefix));
+
+    for (;;)
+    {
+        const auto sep = rest.indexOfChar ('\\');
+        parts.add (sep < 0 ? rest : rest.substring (0, sep));
+
+        if (sep < 0)
+            break;
+
+        rest = rest.substring (sep + 1);
+    }
+
+    if (parts.size() < 2)
+        return {};
+
+    for (auto& part : parts)
+        if (! isSafeComponent (part))
+            return {};
+
+    return parts;
+}
+} // namespace
+
+#if JUCE_WINDOWS
+
+juce::String readStoredValue (const juce::String& valuePath, const juce::String& defaultText)
+{
+    if (splitValuePath (valuePath).isEmpty())
+        return defaultText;
+
+    return juce::WindowsRegistry::getValue (valuePath, defaultText);
+}
+
+void writeStoredValue (const juce::String& valuePath, const juce::String& text)
+{
+    if (! splitValuePath (valuePath).isEmpty())
+        juce::WindowsRegistry::setValue (valuePath, text);
+}
+
+#else
+
+namespace
+{
+const char* const storeFolderName = "Velk-sonic";
+
+// Plain POSIX calls throughout: JUCE's file helpers assert on the failures we expect here.
+juce::CriticalSection& writeLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+std::string configRoot()
+{
+    if (auto* xdg = std::getenv ("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
+        return xdg;
+
+    if (auto* home = std::getenv ("HOME"); home != nullptr && home[0] == '/')
+        return std::string (home) + "/.config";
+
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+
+    if (getpwuid_r (getuid(), &entry, buffer, sizeof (buffer), &found) == 0 && found != nullptr
+        && found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        return std::string (found->pw_dir) + "/.config";
+
+    return {};
+}
+
+/** The entry of folder whose name equals name ignoring case, or "" when there is none.
+    Of several such entries the byte-wise smallest wins, so every caller agrees. */
+std::string findEntry (const std::string& folder, const juce::String& name)
+{
+    auto* dir = opendir (folder.c_str());
+
+    if (dir == nullptr)
+        return {};
+
+    std::string best;
+
+    while (auto* entry = readdir (dir))
+    {
+        const char* entryName = entry->d_name;
+
+        if (std::strcmp (entryName, ".") == 0 || std::strcmp (entryName, "..") == 0)
+            continue;
+
+        if (! juce::CharPointer_UTF8::isValidString (entryName, INT_MAX))
+            continue;
+
+        if (juce::String::fromUTF8 (entryName).equalsIgnoreCase (name)
+            && (best.empty() || best.compare (entryName) > 0))
+            best = entryName;
+    }
+
+    closedir (dir);
+    return best;
+}
+
+bool makeFolders (const std::string& path)
+{
+    struct stat info {};
+
+    if (stat (path.c_str(), &info) == 0)
+        return S_ISDIR (info.st_mode);
+
+    for (std::string::size_type pos = 1; pos <= path.size(); ++pos)
+    {
+        if (pos < path.size() && path[pos] != '/')
+            continue;
+
+        const auto prefix = path.substr (0, pos);
+
+        if (mkdir (prefix.c_str(), 0700) != 0 && (stat (prefix.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode)))
+            return false;
+    }
+
+    return stat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode);
+}
+
+/** Finds the child folder ignoring case, creating it with the given spelling when missing. */
+bool enterOrCreate (std::string& folder, const juce::String& name)
+{
+    auto existing = findEntry (folder, name);
+
+    if (existing.empty())
+    {
+        const auto created = folder + "/" + name.toStdString();
+
+        // Another process may have just made it (under any spelling): look again.
+        if (mkdir (created.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+
+        existing = findEntry (folder, name);
+
+        if (existing.empty())
+            return false;
+    }
+
+    folder += "/" + existing;
+    return true;
+}
+
+bool writeAll (int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const auto written = ::write (fd, data, size);
+
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+
+            return false;
+        }
+
+        data += written;
+        size -= (size_t) written;
+    }
+
+    return true;
+}
+
+bool readAll (const std::string& path, std::string& contents)
+{
+    // Non-blocking so a FIFO in the value's place cannot hang the caller.
+    const int fd = open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    struct stat info {};
+    bool ok = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size < (1 << 24);
+    contents.clear();
+
+    while (ok)
+    {
+        char buffer[4096];
+        const auto got = ::read (fd, buffer, sizeof (buffer));
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got <= 0)
+        {
+            ok = got == 0;
+            break;
+        }
+
+        contents.append (buffer, (size_t) got);
+    }
+
+    close (fd);
+    return ok;
+}
+} // namespace
+
+juce::String readStoredValue (const juce::String& valuePath, const juce::String& defaultText)
+{
+    const auto parts = splitValuePath (valuePath);
+    auto folder = configRoot();
+
+    if (parts.isEmpty() || folder.empty())
+        return defaultText;
+
+    auto found = findEntry (folder, storeFolderName);
+
+    for (int i = 0; ! found.empty() && i < parts.size(); ++i)
+    {
+        folder += "/" + found;
+        found = findEntry (folder, parts[i]);
+    }
+
+    std::string contents;
+
+    if (found.empty() || ! readAll (folder + "/" + found, contents))
+        return defaultText;
+
+    // Our own writes only ever hold UTF-8 without NULs; anything else is not a value of ours.
+    if (contents.find ('\0') != std::string::npos
+        || ! juce::CharPointer_UTF8::isValidString (contents.c_str(), (int) contents.size()))
+        return defaultText;
+
+    return juce::String::fromUTF8 (contents.data(), (int) contents.size());
+}
+
+void writeStoredValue (const juce::String& valuePath, const juce::String& text)
+{
+    const auto parts = splitValuePath (valuePath);
+    auto folder = configRoot();
+
+    if (parts.isEmpty() || folder.empty())
+        return;
+
+    const juce::ScopedLock sl (writeLock());
+
+    if (! makeFolders (folder) || ! enterOrCreate (folder, storeFolderName))
+        return;
+
+    for (int i = 0; i < parts.size() - 1; ++i)
+        if (! enterOrCreate (folder, parts[i]))
+            return;
+
+    const auto& valueName = parts[parts.size() - 1];
+    auto targetName = findEntry (folder, valueName);
+
+    if (targetName.empty())
+        targetName = valueName.toStdString();
+
+    // Unique temporary beside the target, then rename over it: readers see old or new, whole.
+    auto temporary = folder + "/.velk-tmp-XXXXXX";
+    const int fd = mkostemp (temporary.data(), O_CLOEXEC);
+
+    if (fd < 0)
+        return;
+
+    const auto bytes = text.toStdString();
+    const bool written = writeAll (fd, bytes.data(), bytes.size()) && fsync (fd) == 0;
+
+    if (close (fd) != 0 || ! written
+        || std::rename (temporary.c_str(), (folder + "/" + targetName).c_str()) != 0)
+        unlink (temporary.c_str());
+}
+
+#endif
+} // namespace velk::platform

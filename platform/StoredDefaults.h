@@ -9,6 +9,9 @@ namespace velk::platform
     elsewhere one small file per value under $XDG_CONFIG_HOME (else ~/.config)
     "/Velk-sonic/<KEY>/<value>", names matched without regard to case.
 
+    Paths outside "HKEY_CURRENT_USER\Software\Velk-sonic\", or with an empty, "." or ".." name,
+    a '/' or a control character in a name, are refused: reads give the default, writes do nothing.
+
     Safe to call from several threads at once. */
 
 /** The text stored at the value path, or defaultText when the store, the value or its file

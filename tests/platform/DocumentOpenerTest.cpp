@@ -1,0 +1,279 @@
+#include "platform/DocumentOpener.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+using velk::platform::openDocument;
+using velk::platform::setDocumentLauncherForTesting;
+
+// Spaces, quotes and shell syntax that would run commands if a shell ever saw the name.
+const std::string hostileName = "man ual; touch injected1 & $(touch injected2) `touch injected3` 'q\" | > x.pdf";
+
+void putFile (const fs::path& file, const std::string& bytes)
+{
+    std::ofstream (file, std::ios::binary) << bytes;
+}
+
+std::string fileBytes (const fs::path& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+bool waitFor (const fs::path& file, std::chrono::seconds limit = std::chrono::seconds (10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+
+    while (! fs::exists (file))
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    return true;
+}
+
+class DocumentOpenerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velk-opener-XXXXXX";
+        ASSERT_NE (mkdtemp (pattern), nullptr);
+        dir = pattern;
+        savedCwd = fs::current_path();
+        fs::current_path (dir);
+
+        if (auto* path = std::getenv ("PATH"))
+            savedPath = path;
+
+        setDocumentLauncherForTesting ([this] (const juce::String& path)
+        {
+            launched.push_back (path.toStdString());
+            return launcherResult;
+        });
+    }
+
+    void TearDown() override
+    {
+        setDocumentLauncherForTesting ({});
+
+        if (savedPath)
+            setenv ("PATH", savedPath->c_str(), 1);
+        else
+            unsetenv ("PATH");
+
+        fs::current_path (savedCwd);
+        fs::remove_all (dir);
+    }
+
+    fs::path dir, savedCwd;
+    std::optional<std::string> savedPath;
+    std::vector<std::string> launched;
+    bool launcherResult = true;
+};
+
+TEST_F (DocumentOpenerTest, OpensOnlyAbsolutePathsToRegularFiles)
+{
+    struct Case
+    {
+        const char* what;
+        std::string (*make) (const fs::path& dir); // returns the path to open
+        bool opens;
+    };
+
+    const std::vector<Case> cases {
+        { "regular file", [] (const fs::path& d) { putFile (d / "manual.pdf", "%PDF"); return (d / "manual.pdf").string(); }, true },
+        { "shell metacharacters", [] (const fs::path& d) { putFile (d / hostileName, "%PDF"); return (d / hostileName).string(); }, true },
+        { "name ending in spaces", [] (const fs::path& d) { putFile (d / " manual .pdf  ", "%PDF"); return (d / " manual .pdf  ").string(); }, true },
+        { "link to a regular file", [] (const fs::path& d)
+          {
+              putFile (d / "target.pdf", "%PDF");
+              fs::create_symlink (d / "target.pdf", d / "link.pdf");
+              return (d / "link.pdf").string();
+          }, true },
+        { "relative path", [] (const fs::path& d) { putFile (d / "manual.pdf", "%PDF"); return std::string ("manual.pdf"); }, false },
+        { "dot-relative path", [] (const fs::path& d) { putFile (d / "manual.pdf", "%PDF"); return std::string ("./manual.pdf"); }, false },
+        { "tilde path", [] (const fs::path& d)
+          {
+              fs::create_directory (d / "~");
+              putFile (d / "~" / "manual.pdf", "%PDF");
+              return std::string ("~/manual.pdf");
+          }, false },
+        { "missing file", [] (const fs::path& d) { return (d / "missing.pdf").string(); }, false },
+        { "directory", [] (const fs::path& d) { fs::create_directory (d / "folder.pdf"); return (d / "folder.pdf").string(); }, false },
+        { "link to a directory", [] (const fs::path& d)
+          {
+              fs::create_directory (d / "folder");
+              fs::create_symlink (d / "folder", d / "folder-link");
+              return (d / "folder-link").string();
+          }, false },
+        { "fifo", [] (const fs::path& d)
+          {
+              EXPECT_EQ (mkfifo ((d / "pipe.pdf").c_str(), 0600), 0);
+              return (d / "pipe.pdf").string();
+          }, false },
+        { "device", [] (const fs::path&) { return std::string ("/dev/null"); }, false },
+        { "file with a trailing slash", [] (const fs::path& d) { putFile (d / "manual.pdf", "%PDF"); return (d / "manual.pdf").string() + "/"; }, false },
+        { "empty path", [] (const fs::path&) { return std::string(); }, false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto caseDir = dir / ("case-" + std::to_string (&c - cases.data()));
+        fs::create_directory (caseDir);
+        fs::current_path (caseDir);
+
+        const auto path = c.make (caseDir);
+        launched.clear();
+
+        EXPECT_EQ (openDocument (juce::String::fromUTF8 (path.data(), (int) path.size())), c.opens);
+        EXPECT_EQ (launched, c.opens ? std::vector<std::string> { path } : std::vector<std::string>());
+    }
+
+    for (auto* marker : { "injected1", "injected2", "injected3" })
+        EXPECT_FALSE (fs::exists (dir / "case-1" / marker)) << marker;
+}
+
+TEST_F (DocumentOpenerTest, ReportsWhatTheLauncherReports)
+{
+    putFile (dir / "manual.pdf", "%PDF");
+    launcherResult = false;
+
+    EXPECT_FALSE (openDocument ((dir / "manual.pdf").string()));
+    EXPECT_EQ (launched, std::vector<std::string> { (dir / "manual.pdf").string() });
+}
+
+#if JUCE_LINUX || JUCE_BSD
+
+/** A stand-in for xdg-open: records its arguments, NUL-separated, then waits for "release". */
+void installFakeOpener (const fs::path& bin, const fs::path& record)
+{
+    fs::create_directories (bin);
+    const auto script = bin / "xdg-open";
+    putFile (script,
+             "#!/bin/sh\n"
+             "printf '%s\\n' \"$#\" > '" + record.string() + ".tmp'\n"
+             "printf '%s\\000' \"$@\" >> '" + record.string() + ".tmp'\n"
+             "mv '" + record.string() + ".tmp' '" + record.string() + "'\n"
+             "i=0\n"
+             "while [ ! -e '" + record.string() + ".release' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+             ": > '" + record.string() + ".finished'\n");
+    fs::permissions (script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+std::vector<std::string> recordedArguments (const fs::path& record)
+{
+    const auto bytes = fileBytes (record);
+    const auto firstLine = bytes.find ('\n');
+    std::vector<std::string> arguments;
+
+    for (auto start = firstLine + 1; start < bytes.size();)
+    {
+        const auto end = bytes.find ('\0', start);
+        arguments.push_back (bytes.substr (start, end - start));
+        start = end + 1;
+    }
+
+    EXPECT_EQ (bytes.substr (0, firstLine), std::to_string (arguments.size()));
+    return arguments;
+}
+
+TEST_F (DocumentOpenerTest, DesktopOpenerGetsThePathAsOneArgumentAndNothingRuns)
+{
+    setDocumentLauncherForTesting ({});
+
+    const auto record = dir / "opened";
+    installFakeOpener (dir / "bin", record);
+    setenv ("PATH", ((dir / "bin").string() + ":" + savedPath.value_or ("/usr/bin:/bin")).c_str(), 1);
+
+    // An executable document: opening it must not run it.
+    const auto document = dir / hostileName;
+    putFile (document, "#!/bin/sh\n: > '" + (dir / "ran-itself").string() + "'\n");
+    fs::permissions (document, fs::perms::owner_all);
+
+    ASSERT_TRUE (openDocument (document.string()));
+
+    // Nothing of ours is left to reap: the opener was handed off, not made our child.
+    int status = 0;
+    EXPECT_EQ (waitpid (-1, &status, WNOHANG), -1);
+    EXPECT_EQ (errno, ECHILD);
+
+    ASSERT_TRUE (waitFor (record));
+    EXPECT_EQ (recordedArguments (record), std::vector<std::string> { document.string() });
+
+    // openDocument returned while the opener was still running.
+    EXPECT_FALSE (fs::exists (record.string() + ".finished"));
+    putFile (record.string() + ".release", "");
+    EXPECT_TRUE (waitFor (record.string() + ".finished"));
+
+    for (auto* marker : { "ran-itself", "injected1", "injected2", "injected3" })
+        EXPECT_FALSE (fs::exists (dir / marker)) << marker;
+}
+
+TEST_F (DocumentOpenerTest, NoUsableOpenerMeansNothingOpened)
+{
+    setDocumentLauncherForTesting ({});
+    putFile (dir / "manual.pdf", "%PDF");
+
+    struct Case
+    {
+        const char* what;
+        void (*prepare) (const fs::path& dir, const fs::path& record);
+        const char* path; // %s is the test folder
+    };
+
+    const std::vector<Case> cases {
+        { "empty PATH entry list", [] (const fs::path& d, const fs::path&) { fs::create_directories (d / "empty"); }, "%s/empty" },
+        { "opener not executable", [] (const fs::path& d, const fs::path& r)
+          {
+              installFakeOpener (d / "noexec", r);
+              fs::permissions (d / "noexec" / "xdg-open", fs::perms::owner_read | fs::perms::owner_write);
+          }, "%s/noexec" },
+        { "opener cannot be started", [] (const fs::path& d, const fs::path& r)
+          {
+              installFakeOpener (d / "broken", r);
+              putFile (d / "broken" / "xdg-open", "#!/nonexistent/interpreter\n");
+          }, "%s/broken" },
+        { "opener only in a relative entry", [] (const fs::path& d, const fs::path& r) { installFakeOpener (d / "relbin", r); }, "relbin" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto record = dir / ("record-" + std::to_string (&c - cases.data()));
+        c.prepare (dir, record);
+
+        auto searchPath = juce::String (c.path).replace ("%s", dir.string());
+        setenv ("PATH", searchPath.toRawUTF8(), 1);
+
+        EXPECT_FALSE (openDocument ((dir / "manual.pdf").string()));
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        EXPECT_FALSE (fs::exists (record));
+    }
+}
+
+#endif
+} // namespace

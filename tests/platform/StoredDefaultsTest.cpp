@@ -1,0 +1,547 @@
+#include "platform/StoredDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+using velk::platform::readStoredValue;
+using velk::platform::writeStoredValue;
+
+const juce::String storePrefix ("HKEY_CURRENT_USER\\Software\\Velk-sonic\\");
+const juce::String fallback ("<default>");
+
+juce::String valuePath (const juce::String& key, const juce::String& value)
+{
+    return storePrefix + key + "\\" + value;
+}
+
+std::string fileBytes (const fs::path& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+void putFile (const fs::path& file, const std::string& bytes)
+{
+    fs::create_directories (file.parent_path());
+    std::ofstream (file, std::ios::binary) << bytes;
+}
+
+/** Every entry under folder with its contents, to see that nothing at all changed. */
+std::map<std::string, std::string> snapshot (const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+
+    for (auto& entry : fs::recursive_directory_iterator (folder))
+    {
+        const auto name = fs::relative (entry.path(), folder).string();
+
+        if (entry.is_symlink())
+            entries[name] = "<link>";
+        else if (entry.is_regular_file())
+            entries[name] = fileBytes (entry.path());
+        else if (entry.is_directory())
+            entries[name] = "<folder>";
+        else
+            entries[name] = "<other>";
+    }
+
+    return entries;
+}
+
+std::vector<std::string> namesIn (const fs::path& folder)
+{
+    std::vector<std::string> names;
+
+    for (auto& entry : fs::directory_iterator (folder))
+        names.push_back (entry.path().filename().string());
+
+    std::sort (names.begin(), names.end());
+    return names;
+}
+
+class EnvironmentVariable
+{
+public:
+    explicit EnvironmentVariable (const char* n) : name (n)
+    {
+        if (auto* value = std::getenv (name))
+            saved = value;
+    }
+
+    ~EnvironmentVariable()
+    {
+        if (saved)
+            setenv (name, saved->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+/** Records JUCE assertions, which go to the logger in this build. */
+class AssertionRecorder : public juce::Logger
+{
+public:
+    void logMessage (const juce::String& message) override
+    {
+        if (message.contains ("Assertion failure"))
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            failures.push_back (message.toStdString());
+        }
+    }
+
+    std::vector<std::string> take()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return std::exchange (failures, {});
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> failures;
+};
+
+class StoredDefaultsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velk-defaults-XXXXXX";
+        ASSERT_NE (mkdtemp (pattern), nullptr);
+        base = pattern;
+        root = base / "config";
+        fs::create_directory (root);
+        setenv ("XDG_CONFIG_HOME", root.c_str(), 1);
+        setenv ("HOME", (base / "home").c_str(), 1);
+        juce::Logger::setCurrentLogger (&assertions);
+    }
+
+    void TearDown() override
+    {
+        juce::Logger::setCurrentLogger (nullptr);
+        EXPECT_EQ (assertions.take(), std::vector<std::string>());
+
+        for (auto& entry : fs::recursive_directory_iterator (base))
+            if (entry.is_directory() && ! entry.is_symlink())
+                fs::permissions (entry.path(), fs::perms::owner_all, fs::perm_options::add);
+
+        fs::remove_all (base);
+    }
+
+    fs::path storeFolder() const { return root / "Velk-sonic"; }
+
+    EnvironmentVariable savedConfigHome { "XDG_CONFIG_HOME" }, savedHome { "HOME" };
+    AssertionRecorder assertions;
+    fs::path base, root;
+};
+
+TEST_F (StoredDefaultsTest, KeepsTheTextExactlyOneFilePerValue)
+{
+    const std::vector<std::string> texts {
+        "0.512499988",
+        "no newline at the end",
+        "two\nlines\r\nand a trailing one\n",
+        "",
+        "  padded\t",
+        "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac",
+    };
+
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        SCOPED_TRACE (texts[i]);
+        const auto name = "value" + std::to_string (i);
+        const auto text = juce::String::fromUTF8 (texts[i].data(), (int) texts[i].size());
+
+        writeStoredValue (valuePath ("Orvid", name), text);
+
+        EXPECT_EQ (fileBytes (storeFolder() / "Orvid" / name), texts[i]);
+        EXPECT_EQ (readStoredValue (valuePath ("Orvid", name), fallback), text);
+    }
+
+    EXPECT_EQ (namesIn (storeFolder() / "Orvid").size(), texts.size());
+}
+
+TEST_F (StoredDefaultsTest, SubKeysAreNestedFolders)
+{
+    writeStoredValue (storePrefix + "Orvid\\Meters\\Left\\ref", "-18");
+
+    EXPECT_EQ (fileBytes (storeFolder() / "Orvid" / "Meters" / "Left" / "ref"), "-18");
+    EXPECT_EQ (readStoredValue (storePrefix + "Orvid\\Meters\\Left\\ref", fallback), "-18");
+    EXPECT_EQ (readStoredValue (storePrefix + "Orvid\\Meters\\ref", fallback), fallback);
+}
+
+TEST_F (StoredDefaultsTest, MissingStoreOrValueGivesTheDefault)
+{
+    EXPECT_EQ (readStoredValue (valuePath ("Orvid", "vuType"), fallback), fallback);
+
+    setenv ("XDG_CONFIG_HOME", (base / "absent" / "config").c_str(), 1);
+    EXPECT_EQ (readStoredValue (valuePath ("Orvid", "vuType"), fallback), fallback);
+    EXPECT_FALSE (fs::exists (base / "absent"));
+
+    setenv ("XDG_CONFIG_HOME", root.c_str(), 1);
+    writeStoredValue (valuePath ("Orvid", "vuType"), "2");
+
+    EXPECT_EQ (readStoredValue (valuePath ("Orvid", "vuTypes"), fallback), fallback);
+    EXPECT_EQ (readStoredValue (valuePath ("Tarnel", "vuType"), fallback), fallback);
+    EXPECT_EQ (readStoredValue (valuePath ("Orvid", "vuType"), fallback), "2");
+}
+
+TEST_F (StoredDefaultsTest, NamesMatchWithoutRegardToCase)
+{
+    writeStoredValue (valuePath ("Orvid", "vuType"), "1");
+
+    EXPECT_EQ (readStoredValue (valuePath ("ORVID", "VUTYPE"), fallback), "1");
+    EXPECT_EQ (readStoredValue ("hkey_current_user\\SOFTWARE\\velk-SONIC\\orvid\\vutype", fallback), "1");
+
+    // A second spelling reuses the existing file rather than adding one.
+    writeStoredValue (valuePath ("orvid", "VUTYPE"), "3");
+    EXPECT_EQ (namesIn (root), std::vector<std::string> { "Velk-sonic" });
+    EXPECT_EQ (namesIn (storeFolder()), std::vector<std::string> { "Orvid" });
+    EXPECT_EQ (namesIn (storeFolder() / "Orvid"), std::vector<std::string> { "vuType" });
+    EXPECT_EQ (fileBytes (storeFolder() / "Orvid" / "vuType"), "3");
+}
+
+TEST_F (StoredDefaultsTest, FindsFoldersMadeWithAnotherSpelling)
+{
+    putFile (root / "VELK-SONIC" / "VELKORVID" / "Level", "0.25");
+
+    EXPECT_EQ (readStoredValue (valuePath ("velkorvid", "level"), fallback), "0.25");
+
+    writeStoredValue (valuePath ("velkorvid", "LEVEL"), "0.5");
+    writeStoredValue (valuePath ("VelkOrvid", "peak"), "1");
+
+    EXPECT_EQ (namesIn (root), std::vector<std::string> { "VELK-SONIC" });
+    EXPECT_EQ (namesIn (root / "VELK-SONIC"), std::vector<std::string> { "VELKORVID" });
+    EXPECT_EQ (namesIn (root / "VELK-SONIC" / "VELKORVID"), (std::vector<std::string> { "Level", "peak" }));
+    EXPECT_EQ (fileBytes (root / "VELK-SONIC" / "VELKORVID" / "Level"), "0.5");
+}
+
+TEST_F (StoredDefaultsTest, OverwriteReplacesAndLeavesNoTemporaryFiles)
+{
+    for (auto* text : { "first value", "a much longer second value than the first", "3" })
+        writeStoredValue (valuePath ("Orvid", "ballistics"), text);
+
+    EXPECT_EQ (readStoredValue (valuePath ("Orvid", "ballistics"), fallback), "3");
+    EXPECT_EQ (snapshot (root), (std::map<std::string, std::string> {
+                                    { "Velk-sonic", "<folder>" },
+                                    { "Velk-sonic/Orvid", "<folder>" },
+                                    { "Velk-sonic/Orvid/ballistics", "3" } }));
+}
+
+TEST_F (StoredDefaultsTest, PathsOutsideTheStoreAreRejected)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String path;
+        const char* naiveTarget; // where a careless parser would land, relative to the test folder
+    };
+
+    const std::vector<Case> cases {
+        { "another hive", "HKEY_LOCAL_MACHINE\\Software\\Velk-sonic\\Orvid\\v", "config/Velk-sonic/Orvid/v" },
+        { "another vendor", "HKEY_CURRENT_USER\\Software\\Other\\Orvid\\v", "config/Velk-sonic/Orvid/v" },
+        { "vendor prefix only", "HKEY_CURRENT_USER\\Software\\Velk-sonicX\\Orvid\\v", "config/Velk-sonicX/Orvid/v" },
+        { "slashes for separators", "HKEY_CURRENT_USER/Software/Velk-sonic/Orvid/v", "config/Velk-sonic/Orvid/v" },
+        { "parent as key", storePrefix + "..\\v", "config/v" },
+        { "parent twice", storePrefix + "..\\..\\v", "v" },
+        { "parent inside the key", storePrefix + "Orvid\\..\\..\\v", "config/v" },
+        { "parent as value", storePrefix + "Orvid\\..", nullptr },
+        { "dot as key", storePrefix + ".\\v", "config/Velk-sonic/v" },
+        { "empty key", storePrefix + "\\v", "config/Velk-sonic/v" },
+        { "empty sub-key", storePrefix + "Orvid\\\\v", "config/Velk-sonic/Orvid/v" },
+        { "slash inside a key", storePrefix + "Orvid/../..\\v", "config/v" },
+        { "slash inside a value", storePrefix + "Orvid\\../../v", "config/v" },
+        { "no value name", storePrefix + "Orvid\\", nullptr },
+        { "no key", storePrefix + "v", "config/Velk-sonic/v" },
+        { "prefix alone", storePrefix, nullptr },
+        { "control character", storePrefix + "Orvid\\v\n", "config/Velk-sonic/Orvid/v\n" },
+    };
+
+    putFile (base / "config" / "Velk-sonic" / "Orvid" / "keep", "untouched");
+
+    for (auto& c : cases)
+        if (c.naiveTarget != nullptr)
+            putFile (base / c.naiveTarget, "ESCAPED");
+
+    const auto before = snapshot (base);
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (readStoredValue (c.path, fallback), fallback);
+
+        writeStoredValue (c.path, "written");
+        EXPECT_EQ (snapshot (base), before);
+    }
+}
+
+TEST_F (StoredDefaultsTest, UnreadableValuesGiveTheDefault)
+{
+    struct Case
+    {
+        const char* what;
+        void (*plant) (const fs::path& file);
+        bool needsPermissionChecks;
+    };
+
+    const std::vector<Case> cases {
+        { "folder in the value's place", [] (const fs::path& f) { fs::create_directories (f / "inner"); }, false },
+        { "fifo in the value's place", [] (const fs::path& f) { ASSERT_EQ (mkfifo (f.c_str(), 0600), 0); }, false },
+        { "not UTF-8", [] (const fs::path& f) { putFile (f, "\xff\xfe\xc3"); }, false },
+        { "embedded NUL", [] (const fs::path& f) { putFile (f, std::string ("ab\0cd", 5)); }, false },
+        { "dangling link", [] (const fs::path& f) { fs::create_symlink ("nowhere", f); }, false },
+        { "no read permission", [] (const fs::path& f) { putFile (f, "secret"); fs::permissions (f, fs::perms::none); }, true },
+    };
+
+    const bool permissionsApply = geteuid() != 0;
+    const auto key = storeFolder() / "Orvid";
+    fs::create_directories (key);
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+
+        if (cases[i].needsPermissionChecks && ! permissionsApply)
+            continue; // root reads everything
+
+        const auto name = "value" + std::to_string (i);
+        cases[i].plant (key / name);
+
+        // A reader that blocks on the FIFO is released by opening its other end.
+        auto result = std::async (std::launch::async, [&] { return readStoredValue (valuePath ("Orvid", name), fallback); });
+
+        if (result.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "read did not return";
+            close (open ((key / name).c_str(), O_WRONLY | O_NONBLOCK));
+        }
+
+        EXPECT_EQ (result.get(), fallback);
+    }
+}
+
+TEST_F (StoredDefaultsTest, FailedWritesChangeNothing)
+{
+    struct Case
+    {
+        const char* what;
+        void (*plant) (const fs::path& root);
+        const char* configHome; // relative to the planted root
+        bool needsPermissionChecks;
+    };
+
+    const std::vector<Case> cases {
+        { "store root is a file", [] (const fs::path& r) { fs::remove_all (r); putFile (r, "a file"); }, ".", false },
+        { "store root under a file", [] (const fs::path& r) { fs::remove_all (r); putFile (r, "a file"); }, "below", false },
+        { "vendor folder is a file", [] (const fs::path& r) { putFile (r / "velk-sonic", "a file"); }, ".", false },
+        { "key folder is a file", [] (const fs::path& r) { putFile (r / "Velk-sonic" / "orvid", "a file"); }, ".", false },
+        { "sub-key folder is a file", [] (const fs::path& r) { putFile (r / "Velk-sonic" / "Orvid" / "sub", "a file"); }, ".", false },
+        { "value is a folder", [] (const fs::path& r) { fs::create_directories (r / "Velk-sonic" / "Orvid" / "sub" / "VALUE"); }, ".", false },
+        { "value is a non-empty folder", [] (const fs::path& r) { putFile (r / "Velk-sonic" / "Orvid" / "sub" / "value" / "x", "x"); }, ".", false },
+        { "read-only key folder", [] (const fs::path& r)
+          {
+              putFile (r / "Velk-sonic" / "Orvid" / "sub" / "value", "old");
+              fs::permissions (r / "Velk-sonic" / "Orvid" / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+          }, ".", true },
+    };
+
+    const bool permissionsApply = geteuid() != 0;
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+
+        if (cases[i].needsPermissionChecks && ! permissionsApply)
+            continue; // root writes anywhere
+
+        const auto caseRoot = base / ("case" + std::to_string (i)) / "config";
+        fs::create_directories (caseRoot);
+        cases[i].plant (caseRoot);
+        setenv ("XDG_CONFIG_HOME", (caseRoot / cases[i].configHome).lexically_normal().c_str(), 1);
+
+        const auto before = snapshot (base);
+        writeStoredValue (storePrefix + "Orvid\\sub\\value", "new");
+        EXPECT_EQ (snapshot (base), before);
+    }
+}
+
+TEST_F (StoredDefaultsTest, ThreadsWritingDifferentValuesNeverTearOrLoseThem)
+{
+    constexpr int rounds = 300;
+    const std::string padding (3000, '.');
+    auto textFor = [&] (char writer, int round) { return std::string (1, writer) + std::to_string (round) + padding + writer; };
+
+    auto isWhole = [&] (const juce::String& read, char writer)
+    {
+        const auto s = read.toStdString();
+
+        if (read == fallback)
+            return true;
+
+        for (int round = 0; round < rounds; ++round)
+            if (s == textFor (writer, round))
+                return true;
+
+        return false;
+    };
+
+    std::atomic<int> writersLeft { 2 }, tornReads { 0 }, reads { 0 };
+    auto writer = [&] (char name)
+    {
+        for (int round = 0; round < rounds; ++round)
+            writeStoredValue (valuePath ("Shared", std::string ("value-") + name), textFor (name, round));
+
+        --writersLeft;
+    };
+
+    auto reader = [&]
+    {
+        while (writersLeft > 0)
+        {
+            for (char name : { 'a', 'b' })
+            {
+                if (! isWhole (readStoredValue (valuePath ("Shared", std::string ("value-") + name), fallback), name))
+                    ++tornReads;
+
+                ++reads;
+            }
+        }
+    };
+
+    std::vector<std::thread> threads;
+    threads.emplace_back (writer, 'a');
+    threads.emplace_back (writer, 'b');
+    threads.emplace_back (reader);
+    threads.emplace_back (reader);
+
+    for (auto& t : threads)
+        t.join();
+
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (tornReads.load(), 0);
+    EXPECT_EQ (readStoredValue (valuePath ("Shared", "value-a"), fallback).toStdString(), textFor ('a', rounds - 1));
+    EXPECT_EQ (readStoredValue (valuePath ("Shared", "value-b"), fallback).toStdString(), textFor ('b', rounds - 1));
+    EXPECT_EQ (namesIn (storeFolder() / "Shared"), (std::vector<std::string> { "value-a", "value-b" }));
+}
+
+TEST_F (StoredDefaultsTest, AnotherProcessWritingTheSameKeysKeepsBothValues)
+{
+    // The processes meet before each fresh key, so they race to create it; every write must land.
+    constexpr int keys = 200;
+    auto keyName = [] (int k) { return "Race" + juce::String (k); };
+    auto writeAll = [&] (int meetIn, int meetOut, const char* value, const char* prefix)
+    {
+        for (int k = 0; k < keys; ++k)
+        {
+            char token = 'x';
+
+            if (write (meetOut, &token, 1) != 1 || read (meetIn, &token, 1) != 1)
+                return false;
+
+            writeStoredValue (valuePath (keyName (k), value), prefix + juce::String (k));
+        }
+
+        return true;
+    };
+
+    int toChild[2], toParent[2];
+    ASSERT_EQ (pipe (toChild), 0);
+    ASSERT_EQ (pipe (toParent), 0);
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        close (toChild[1]);
+        close (toParent[0]);
+        _exit (writeAll (toChild[0], toParent[1], "fromChild", "child ") ? 0 : 1);
+    }
+
+    close (toChild[0]);
+    close (toParent[1]);
+    EXPECT_TRUE (writeAll (toParent[0], toChild[1], "fromParent", "parent "));
+    close (toChild[1]);
+    close (toParent[0]);
+
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+
+    EXPECT_EQ (namesIn (storeFolder()).size(), (size_t) keys);
+
+    for (int k = 0; k < keys; ++k)
+    {
+        SCOPED_TRACE (keyName (k));
+        EXPECT_EQ (readStoredValue (valuePath (keyName (k), "fromChild"), fallback), "child " + juce::String (k));
+        EXPECT_EQ (readStoredValue (valuePath (keyName (k), "fromParent"), fallback), "parent " + juce::String (k));
+        EXPECT_EQ (namesIn (storeFolder() / keyName (k).toStdString()), (std::vector<std::string> { "fromChild", "fromParent" }));
+    }
+}
+
+TEST_F (StoredDefaultsTest, FallsBackToTheHomeConfigFolder)
+{
+    struct Case
+    {
+        const char* what;
+        const char* configHome; // nullptr: unset
+    };
+
+    const std::vector<Case> cases {
+        { "unset", nullptr },
+        { "empty", "" },
+        { "relative", "relative/config" },
+    };
+
+    const auto home = base / "home";
+    char savedCwd[4096];
+    ASSERT_NE (getcwd (savedCwd, sizeof (savedCwd)), nullptr);
+    ASSERT_EQ (chdir (base.c_str()), 0);
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+
+        if (cases[i].configHome == nullptr)
+            unsetenv ("XDG_CONFIG_HOME");
+        else
+            setenv ("XDG_CONFIG_HOME", cases[i].configHome, 1);
+
+        const auto name = "value" + std::to_string (i);
+        writeStoredValue (valuePath ("Orvid", name), "at home");
+
+        EXPECT_EQ (fileBytes (home / ".config" / "Velk-sonic" / "Orvid" / name), "at home");
+        EXPECT_EQ (readStoredValue (valuePath ("Orvid", name), fallback), "at home");
+    }
+
+    EXPECT_FALSE (fs::exists (base / "relative"));
+    EXPECT_TRUE (fs::is_empty (root));
+    EXPECT_EQ (chdir (savedCwd), 0);
+}
+} // namespace
