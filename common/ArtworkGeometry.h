@@ -1,0 +1,130 @@
+#pragma once
+
+// Geometry shared by the needle meters and the panel artwork: where the meters sit on
+// the panels, where their needles turn, and the two needle laws.
+
+#include <cmath>
+
+namespace velk::geometry
+{
+
+struct IntRect
+{
+    int x, y, width, height;
+};
+
+struct Point
+{
+    double x, y;
+};
+
+//==============================================================================
+// Panels
+
+constexpr int stereoPanelWidth = 540;
+constexpr int monoPanelWidth = 274;
+constexpr int panelHeight = 167;
+
+// Lit window of a meter on its panel, relative to the meter's own origin. The VU
+// backlight frames fill exactly this rectangle.
+constexpr int windowWidth = 250;
+constexpr int windowHeight = 122;
+
+constexpr IntRect leftMeterWindow { 12, 16, windowWidth, windowHeight };
+constexpr IntRect rightMeterWindow { 277, 16, windowWidth, windowHeight };
+constexpr IntRect monoMeterWindow { 12, 16, windowWidth, windowHeight };
+
+constexpr IntRect leftMeterBounds { 12, 16, 250, 116 };
+constexpr IntRect rightMeterBounds { 277, 16, 250, 116 };
+constexpr IntRect leftPpmMeterBounds { 12, 16, 250, 115 };
+constexpr IntRect rightPpmMeterBounds { 277, 16, 250, 115 };
+
+// Stereo front panels.
+constexpr IntRect lrmsButtonBounds { 8, 142, 87, 24 };
+constexpr IntRect holdSwitchBounds { 433, 142, 87, 24 };
+constexpr IntRect helpButtonBounds { 528, 0, 16, 14 };
+constexpr IntRect flipZone { 216, 142, 114, 25 }; // 216 <= x < 330, y >= 142
+
+// Mono front panels.
+constexpr IntRect monoHoldSwitchBounds { 167, 142, 87, 24 };
+constexpr IntRect monoHelpButtonBounds { 262, 0, 16, 14 };
+constexpr IntRect monoFlipZone { 5, 142, 119, 25 }; // 5 <= x <= 123, y >= 142
+
+//==============================================================================
+// VU needle meter (component coordinates)
+
+constexpr float vuPivotX = 128.0f;
+constexpr float vuPivotY = 155.0f;
+constexpr float vuNeedleInnerRadius = 3.0f;
+constexpr float vuNeedleOuterRadius = 134.0f;
+constexpr float vuHoldInnerRadius = 121.0f;
+constexpr float vuHoldOuterRadius = 134.0f;
+constexpr IntRect vuLedArea { 181, 90, 20, 20 };
+
+// Needle values the VU needle can show; values outside are drawn at the ends.
+constexpr double vuLowestDrawnValue = -0.05;
+constexpr float vuHighestDrawnValue = 1.5f;
+
+constexpr double vuRestAngle = 2.3823744289722595;  // 136.5 degrees
+constexpr double vuSweepAngle = 1.5882496193148399; // 91 degrees
+constexpr double vuFullSweepValue = 1.44;
+constexpr double vuLawExponent = 1.2;
+
+// Needle angle in radians, counter-clockwise from the positive x axis (screen y down).
+inline double vuNeedleAngle (float value)
+{
+    const double v = value;
+    const double w = v > 0.0 ? std::pow (v / vuFullSweepValue, vuLawExponent) : v / vuFullSweepValue;
+    return vuRestAngle - vuSweepAngle * w;
+}
+
+//==============================================================================
+// PPM needle meter (component coordinates)
+
+constexpr float ppmLeftPivotX = 126.0f;
+constexpr float ppmRightPivotX = 127.0f;
+constexpr float ppmPivotY = 149.8f;
+constexpr float ppmNeedleInnerRadius = 3.0f;
+constexpr float ppmNeedleOuterRadius = 121.0f;
+constexpr float ppmHoldInnerRadius = 108.0f;
+constexpr float ppmHoldOuterRadius = 121.0f;
+constexpr IntRect ppmLedArea { 210, 14, 20, 20 };
+
+constexpr float ppmLowestValue = 0.16f;
+constexpr float ppmHighestValue = 32.0f;
+
+constexpr double pi = 3.141592653589793;
+constexpr double ppmLowestAngle = 0.5235987755982988;  // 30 degrees
+constexpr double ppmHighestAngle = 2.6179938779914944; // 150 degrees
+
+inline double ppmNeedleAngle (float value)
+{
+    const double v = value;
+    const double theta = pi - 20.0 * std::log10 (16.0 * v) * pi / 48.0;
+
+    if (theta < ppmLowestAngle)
+        return ppmLowestAngle;
+
+    if (theta > ppmHighestAngle)
+        return ppmHighestAngle;
+
+    return theta;
+}
+
+//==============================================================================
+// Needle drawing
+
+// The needle turns about the centre of the pivot pixel.
+inline double pivotCentre (float pivot)
+{
+    return static_cast<double> (pivot) + 0.5;
+}
+
+// Point at a distance from the pivot along a needle at the given angle.
+inline Point needlePoint (float pivotX, float pivotY, double radius, double angle)
+{
+    return { pivotCentre (pivotX) + radius * std::cos (angle),
+             pivotCentre (pivotY) - radius * std::sin (angle) };
+}
+
+} // namespace velk::geometry
