@@ -65,15 +65,17 @@ function(velk_add_vst2_plugin target)
         target_link_libraries(${target} PUBLIC VelkArtwork)
     endif()
 
-    # What the VST 2.4 wrapper answers for the vendor string and vendor version: JUCE takes
-    # both from these definitions, and only the wrapper reads them.
+    # What the VST 2.4 wrapper answers for the vendor string, the vendor version and the
+    # channels (2 in, 2 out): JUCE takes them from these definitions, and only the wrapper
+    # reads them.
     foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
         get_target_property(defs ${target} ${property})
         list(FILTER defs EXCLUDE REGEX "^JucePlugin_(VersionCode|Manufacturer)=")
         list(APPEND defs
             JucePlugin_VersionCode=${VELK_VENDOR_VERSION}
             JucePlugin_Manufacturer="${VELK_VST_VENDOR}"
-            JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1)
+            JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1
+            "JucePlugin_PreferredChannelConfigurations={2,2}")
         set_target_properties(${target} PROPERTIES ${property} "${defs}")
     endforeach()
 

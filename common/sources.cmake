@@ -1,2 +1,11 @@
 set(VELK_COMMON_SOURCES
+    "${CMAKE_CURRENT_LIST_DIR}/IirFilter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/VuNeedleMeter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/FilmstripLook.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ButtonLooks.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/HoldSwitchLook.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/KnobLooks.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/VuBackPanelLooks.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/FineStepSliders.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/VuReferenceSlider.cpp"
 )

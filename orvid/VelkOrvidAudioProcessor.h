@@ -2,9 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "common/IirFilter.h"
+#include "orvid/VuSettings.h"
+
 namespace velk::orvid
 {
-/** The stereo VU meter's processor: one per plug-in instance. */
+/** The stereo VU meter's processor: one per plug-in instance. Passes the audio through and
+    meters it; the set-up values are process-wide (VuSettings). */
 class VelkOrvidAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -15,6 +19,7 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     const juce::String getInputChannelName (int channelIndex) const override;
@@ -30,6 +35,15 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
+    // Two host parameters through the index-based interface: 0 " LR/MS ", 1 "Hold".
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+    int getNumParameters() override;
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    void setParameter (int index, float newValue) override;
+
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
@@ -39,7 +53,60 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Tunes the four ballistics filters to the VU type and integration time. The caller holds
+        the callback lock unless the processor is not yet in use. */
+    void setupBallisticsFilters();
+
+    /** Restarts the Infinity hold from the level shown at the elapsed fraction of the block.
+        Called under the callback lock. */
+    void resetHolds (float elapsedFraction);
+
+    /** The needle and hold-needle values to show at the elapsed fraction of the current
+        block; each keeps what it returns as the shown value. In the Infinity hold mode the
+        hold values follow the kept maxima. Called under the callback lock. */
+    float displayLevelLeft (float elapsedFraction);
+    float displayLevelRight (float elapsedFraction);
+    float displayHoldLeft (float elapsedFraction);
+    float displayHoldRight (float elapsedFraction);
+
+    /** Sets a set-up value (indices 3..10) and derives its dependents; index 6 also retunes
+        this processor's ballistics filters. */
+    void setInternalParameter (float value, int index);
+    float getInternalParameter (int index) const;
+    juce::String makeLabelText (int index) const;
+
+    static float readDefault (int index);
+    static void writeDefault (int index, float value);
+    static void saveDefaultsToRegistry();
+
 private:
+    friend class VelkOrvidAudioProcessorEditor;
+    friend struct ProcessorTestAccess;
+
+    void setHoldParameter (float value);
+
+    float levelLeft = 0.0f, levelRight = 0.0f;
+    float levelSnapshotLeft = 0.0f, levelSnapshotRight = 0.0f;
+    float displayedLevelLeft = 0.0f, displayedLevelRight = 0.0f;
+    float holdLeft = 0.0f, holdRight = 0.0f;
+    float holdAgeLeft = 0.0f, holdAgeRight = 0.0f;
+    float holdSnapshotLeft = 0.0f, holdSnapshotRight = 0.0f;
+    float displayedHoldLeft = 0.0f, displayedHoldRight = 0.0f;
+    Relaxed<double> infiniteMaxLeft { 0.0 }, infiniteMaxRight { 0.0 };
+    double holdDecay = 0.0;
+    Relaxed<float> holdParameter { 0.0f };
+    Relaxed<float> holdMode { 0.0f };
+    double overCountLeft = 0.0, overCountRight = 0.0;
+    double blockDuration = 0.0;
+    double blockStartTime = 0.0;
+
+    IirFilter attackLeft, releaseLeft, attackRight, releaseRight;
+    IirFilter highPassLeft, highPassRight;
+
+    Relaxed<float> lrmsParameter { 0.0f };
+    float holdSamples = 0.0f;
+    float appliedMeterType = -1.0f;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkOrvidAudioProcessor)
 };
 } // namespace velk::orvid

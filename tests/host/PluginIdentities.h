@@ -31,7 +31,7 @@ struct PluginIdentity
 inline const std::vector<PluginIdentity>& pluginIdentities()
 {
     static const std::vector<PluginIdentity> identities {
-        { "Velk Orvid", "ORVa", 2, 2, false,
+        { "Velk Orvid", "ORVa", 2, 2, true,
           { { " LR/MS ", { { 0.0f, " LR " }, { 0.49f, " LR " }, { 0.5f, " MS " }, { 1.0f, " MS " } } },
             { "Hold", { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
     };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace velk::orvid
+{
+/** Reference level knob of the stereo VU, 0 .. 24, with the Shift fine mode
+    (quarter steps over four times the drag distance). */
+class mySlider1 : public juce::Slider
+{
+public:
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+
+    /** Normal full-range drag distance in pixels; the owner sets it last. */
+    int dragDistance = 250;
+};
+} // namespace velk::orvid

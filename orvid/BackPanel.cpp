@@ -1,0 +1,125 @@
+#include "orvid/BackPanel.h"
+
+#include "orvid/VuSettings.h"
+
+#include <VelkArt.h>
+
+namespace velk::orvid
+{
+const juce::Rectangle<int> BackPanel::versionArea { 290, 84, 110, 14 };
+const juce::Rectangle<int> BackPanel::referenceLabelArea { 14, 73, 62, 14 };
+const juce::Rectangle<int> BackPanel::integrationLabelArea { 100, 72, 52, 14 };
+const juce::Rectangle<int> BackPanel::holdLabelArea { 59, 147, 52, 14 };
+const juce::Colour BackPanel::textColour = juce::Colour (178, 177, 177).withBrightness (0.8f);
+
+BackPanel::BackPanel()
+{
+    setSize (panelWidth, panelHeight);
+    background = juce::ImageFileFormat::loadFrom (VelkArt::backPanelImage_png, (size_t) VelkArt::backPanelImage_pngSize);
+
+    backlightKnob = std::make_unique<juce::Slider>();
+    configureKnob (*backlightKnob, juce::Slider::RotaryVerticalDrag, { 195, 33, 43, 41 }, 4.0, backlightLook, 2.0);
+    backlightKnob->setMouseDragSensitivity ((int) (0.45 * backlightKnob->getMouseDragSensitivity()));
+
+    integrationKnob = std::make_unique<mySlider>();
+    configureKnob (*integrationKnob, juce::Slider::RotaryVerticalDrag, { 105, 33, 43, 41 }, 20.0, stepLook, 10.0);
+    integrationKnob->dragDistance = integrationKnob->getMouseDragSensitivity();
+
+    referenceKnob = std::make_unique<mySlider1>();
+    configureKnob (*referenceKnob, juce::Slider::RotaryVerticalDrag, { 24, 34, 43, 41 }, 24.0, referenceLook, 12.0);
+    referenceKnob->dragDistance = referenceKnob->getMouseDragSensitivity();
+
+    typeButton = std::make_unique<juce::ToggleButton>();
+    typeButton->setBounds (140, 125, 65, 41);
+    typeButton->addListener (this);
+    typeButton->setLookAndFeel (&typeLook);
+    addAndMakeVisible (*typeButton);
+
+    midAttenSwitch = std::make_unique<juce::Slider>();
+    configureKnob (*midAttenSwitch, juce::Slider::LinearHorizontal, { 215, 125, 70, 41 }, 2.0, midAttenLook, 0.0);
+
+    holdKnob = std::make_unique<myholdSlider>();
+    configureKnob (*holdKnob, juce::Slider::RotaryVerticalDrag, { 64, 108, 43, 41 }, 20.0, stepLook, 10.0);
+    holdKnob->dragDistance = holdKnob->getMouseDragSensitivity();
+
+    overReferenceKnob = std::make_unique<juce::Slider>();
+    configureKnob (*overReferenceKnob, juce::Slider::RotaryVerticalDrag, { 434, 33, 43, 41 }, 3.0, overReferenceLook, 3.0);
+    overReferenceKnob->setMouseDragSensitivity ((int) (0.48 * overReferenceKnob->getMouseDragSensitivity()));
+
+    overCountKnob = std::make_unique<juce::Slider>();
+    configureKnob (*overCountKnob, juce::Slider::RotaryVerticalDrag, { 475, 109, 43, 41 }, 9.0, overCountLook, 2.0);
+}
+
+BackPanel::~BackPanel()
+{
+    // The controls go before the looks they point to.
+    backlightKnob.reset();
+    referenceKnob.reset();
+    integrationKnob.reset();
+    typeButton.reset();
+    overCountKnob.reset();
+    overReferenceKnob.reset();
+    midAttenSwitch.reset();
+    holdKnob.reset();
+}
+
+void BackPanel::configureKnob (juce::Slider& knob, juce::Slider::SliderStyle style, juce::Rectangle<int> bounds,
+                               double maximum, juce::LookAndFeel& look, double doubleClickValue)
+{
+    knob.setSliderStyle (style);
+    knob.setBounds (bounds);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    knob.setRange (0.0, maximum, 1.0);
+    knob.setLookAndFeel (&look);
+    knob.setDoubleClickReturnValue (true, doubleClickValue);
+    addAndMakeVisible (knob);
+    knob.addListener (this);
+}
+
+void BackPanel::mouseDown (const juce::MouseEvent&)
+{
+    closeRequested = true;
+    sendChangeMessage();
+}
+
+void BackPanel::paint (juce::Graphics& g)
+{
+    g.drawImage (background, 0, 0, getWidth(), getHeight(),
+                 0, 0, background.getWidth(), background.getHeight(), false);
+
+    g.setColour (textColour);
+    g.setFont (textHeight);
+
+    const auto draw = [&g] (const juce::String& text, juce::Rectangle<int> area)
+    {
+        g.drawFittedText (text, area, juce::Justification::centredBottom, 1, 0.7f);
+    };
+
+    draw ("v.2.0.2", versionArea);
+    draw (referenceText, referenceLabelArea);
+    draw (integrationText, integrationLabelArea);
+    draw (holdText, holdLabelArea);
+}
+
+void BackPanel::sliderValueChanged (juce::Slider* slider)
+{
+    if (auto* parent = getParentComponent())
+    {
+        if (slider == integrationKnob.get())
+            parent->postCommandMessage (integrationSetting);
+        else if (slider == referenceKnob.get())
+            parent->postCommandMessage (referenceSetting);
+        else if (slider == holdKnob.get())
+            parent->postCommandMessage (holdTimeSetting);
+    }
+
+    controlsChanged = true;
+    sendChangeMessage();
+}
+
+void BackPanel::buttonClicked (juce::Button*)
+{
+    controlsChanged = true;
+    sendChangeMessage();
+}
+} // namespace velk::orvid

@@ -1,0 +1,130 @@
+#include "orvid/FrontPanel.h"
+
+#include "common/ArtworkGeometry.h"
+#include "platform/DocumentOpener.h"
+#include "platform/StoredDefaults.h"
+
+#include <VelkArt.h>
+
+namespace velk::orvid
+{
+namespace
+{
+juce::Rectangle<int> toRectangle (geometry::IntRect r)
+{
+    return { r.x, r.y, r.width, r.height };
+}
+
+juce::Image decode (const void* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+}
+} // namespace
+
+const juce::Rectangle<int> FrontPanel::leftMeterBounds = toRectangle (geometry::leftMeterBounds);
+const juce::Rectangle<int> FrontPanel::rightMeterBounds = toRectangle (geometry::rightMeterBounds);
+const juce::Rectangle<int> FrontPanel::leftWindow = toRectangle (geometry::leftMeterWindow);
+const juce::Rectangle<int> FrontPanel::rightWindow = toRectangle (geometry::rightMeterWindow);
+const juce::Rectangle<int> FrontPanel::lrmsButtonBounds = toRectangle (geometry::lrmsButtonBounds);
+const juce::Rectangle<int> FrontPanel::holdSwitchBounds = toRectangle (geometry::holdSwitchBounds);
+const juce::Rectangle<int> FrontPanel::helpButtonBounds = toRectangle (geometry::helpButtonBounds);
+const juce::Rectangle<int> FrontPanel::flipZone = toRectangle (geometry::flipZone);
+
+juce::String readManualPath()
+{
+    return platform::readStoredValue ("HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKBUNDLE\\manualpath", {});
+}
+
+FrontPanel::FrontPanel()
+{
+    setSize (panelWidth, panelHeight);
+
+    backgroundLr = decode (VelkArt::frontLrImage_png, VelkArt::frontLrImage_pngSize);
+    backgroundMs = decode (VelkArt::frontMsImage_png, VelkArt::frontMsImage_pngSize);
+    background = backgroundLr;
+    backlightStrip = decode (VelkArt::backlightImage_png, VelkArt::backlightImage_pngSize);
+
+    const auto makeMeter = [this] (juce::Rectangle<int> bounds)
+    {
+        auto meter = std::make_unique<COldVuMeter2> (geometry::vuPivotX, geometry::vuPivotY,
+                                                     geometry::vuNeedleInnerRadius, geometry::vuNeedleOuterRadius,
+                                                     geometry::vuHoldInnerRadius, geometry::vuHoldOuterRadius);
+        addAndMakeVisible (*meter);
+        meter->setBounds (bounds);
+        return meter;
+    };
+
+    leftMeter = makeMeter (leftMeterBounds);
+    rightMeter = makeMeter (rightMeterBounds);
+
+    lrmsButton = std::make_unique<juce::ToggleButton>();
+    lrmsButton->setLookAndFeel (&lrmsLook);
+    addAndMakeVisible (*lrmsButton);
+    lrmsButton->setBounds (lrmsButtonBounds);
+    lrmsButton->addListener (this);
+
+    holdSwitch = std::make_unique<juce::Slider>();
+    holdSwitch->setSliderStyle (juce::Slider::LinearHorizontal);
+    holdSwitch->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    holdSwitch->setRange (0.0, 2.0, 1.0);
+    holdSwitch->setDoubleClickReturnValue (true, 0.0);
+    holdSwitch->setLookAndFeel (&holdLook);
+    addAndMakeVisible (*holdSwitch);
+    holdSwitch->setBounds (holdSwitchBounds);
+    holdSwitch->addListener (this);
+
+    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
+    helpButton = std::make_unique<juce::ToggleButton>();
+    helpButton->setLookAndFeel (&helpLook);
+    addAndMakeVisible (*helpButton);
+    helpButton->setBounds (helpButtonBounds);
+    helpButton->addListener (this);
+
+    manualPath = readManualPath();
+}
+
+FrontPanel::~FrontPanel()
+{
+    // The controls go before the looks they point to.
+    leftMeter.reset();
+    rightMeter.reset();
+    lrmsButton.reset();
+    holdSwitch.reset();
+    helpButton.reset();
+}
+
+void FrontPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (! flipZone.contains (e.getPosition()))
+        return;
+
+    flipRequested = true;
+    sendChangeMessage();
+}
+
+void FrontPanel::paint (juce::Graphics& g)
+{
+    g.drawImage (background, 0, 0, getWidth(), getHeight(),
+                 0, 0, background.getWidth(), background.getHeight(), false);
+}
+
+void FrontPanel::buttonClicked (juce::Button* button)
+{
+    controlsChanged = true;
+    sendChangeMessage();
+
+    if (button == helpButton.get())
+        platform::openDocument (manualPath);
+}
+
+void FrontPanel::sliderValueChanged (juce::Slider*)
+{
+    controlsChanged = true;
+    sendChangeMessage();
+}
+
+void FrontPanel::setBacklightFrame (int frame)
+{
+    backlightFrame = frame;
+}
+} // namespace velk::orvid

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+
+namespace velk::orvid
+{
+/** A scalar that one thread writes and others read without a lock: loaded and stored
+    whole, relaxed order. */
+template <typename T>
+class Relaxed
+{
+public:
+    static_assert (std::atomic<T>::is_always_lock_free);
+
+    constexpr Relaxed (T initial = T()) noexcept : value (initial) {}
+    Relaxed (const Relaxed&) = delete;
+    Relaxed& operator= (const Relaxed&) = delete;
+
+    T get() const noexcept { return value.load (std::memory_order_relaxed); }
+    void set (T newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+
+    operator T() const noexcept { return get(); }
+    Relaxed& operator= (T newValue) noexcept
+    {
+        set (newValue);
+        return *this;
+    }
+
+private:
+    std::atomic<T> value;
+};
+
+/** The set-up values shared by every stereo VU processor of the process, each normalised to
+    0..1, with the values derived from them. All zero until the first processor loads them. */
+struct VuSettings
+{
+    Relaxed<float> vuType;              // type B from 0.5
+    Relaxed<float> vuM;                 // M6 from 0.6, M3 from 0.3
+    Relaxed<double> vuReference;
+    Relaxed<double> referenceGain;
+    Relaxed<double> referenceGainInverse;
+    Relaxed<double> vuIntegration;
+    Relaxed<double> integrationTimeMs;
+    Relaxed<double> vuBacklit;
+    Relaxed<double> backlightLevel;     // 0, 0.25, 0.5, 0.75 or 1
+    Relaxed<float> vuHold;              // a multiple of 1/80
+    Relaxed<double> holdTimeMs;
+    Relaxed<float> vuOver;
+    Relaxed<double> overCountLimit;     // 1..10
+    Relaxed<float> vuOverRef;
+    Relaxed<double> overReferenceStep;  // 0, 1/3, 2/3 or 1
+};
+
+extern VuSettings vuSettings;
+
+/** One numbering of the host parameters and the set-up values; the editor's command ids use
+    the same numbers. */
+enum SettingIndex : int
+{
+    lrmsSetting = 0,
+    holdSetting = 1,
+    unusedSetting = 2,
+    meterTypeSetting = 3,
+    midAttenuationSetting = 4,
+    referenceSetting = 5,
+    integrationSetting = 6,
+    backlightSetting = 7,
+    holdTimeSetting = 8,
+    overCountSetting = 9,
+    overReferenceSetting = 10
+};
+
+/** Stores a set-up value (indices 3..10) and derives its dependent values. The value is not
+    limited. Does not retune any processor's filters. Other indices are ignored. */
+void applySetting (int index, float value);
+
+/** The stored set-up value of indices 3..10 (the hold time quantised); 0 for other indices. */
+float getSetting (int index);
+
+/** The display text of a set-up value (indices 3..10), " " for other indices. */
+juce::String makeSettingLabelText (int index);
+
+/** The full store path of a set-up value's stored default; empty for other indices. */
+juce::String storedValuePath (int index);
+
+/** A float in the "%.9g" form of its double value, with "." whatever the locale. */
+juce::String formatStoredNumber (float value);
+
+/** Reads one stored default (indices 3..10), without range check. A missing value reads as its
+    default text; a text that holds no finite number reads as 0. */
+float readStoredDefault (int index);
+
+/** Writes one stored default (indices 3..10). Failures are ignored. */
+void writeStoredDefault (int index, float value);
+
+/** Writes all eight stored defaults from the record. */
+void saveStoredDefaults();
+
+/** Loads the stored defaults once per process: reads each, replaces a value outside 0..1 by
+    its fallback and hands it to apply (index, value). A caller that arrives while the load
+    runs waits until it has finished. */
+void loadStoredDefaultsOnce (const std::function<void (int index, float value)>& apply);
+
+/** For tests only: clears the record and lets the next processor load the defaults again. */
+void resetSettingsForTests();
+} // namespace velk::orvid

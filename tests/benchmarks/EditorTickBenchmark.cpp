@@ -1,0 +1,166 @@
+// One display tick of the stereo VU editor and the paint it causes, headless, while an
+// audio thread meters a tone: time per tick and the pixel area repainted per tick.
+
+#include "orvid/VelkOrvidAudioProcessorEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+// Takes every repaint request that reaches the window's top component, as a window would,
+// and paints just those areas into a framebuffer.
+class HeadlessWindow
+{
+public:
+    explicit HeadlessWindow (juce::Component& contentToShow)
+        : content (contentToShow), frame (juce::Image::RGB, content.getWidth(), content.getHeight(), true)
+    {
+        host.setSize (content.getWidth(), content.getHeight());
+        host.addAndMakeVisible (content);
+        host.setCachedComponentImage (new Recorder (host, dirty));
+        host.setVisible (true);
+    }
+
+    ~HeadlessWindow()
+    {
+        host.setCachedComponentImage (nullptr);
+        host.removeChildComponent (&content);
+    }
+
+    // Paints the areas asked for since the last paint; returns their pixel count.
+    int paintDirty()
+    {
+        int pixels = 0;
+        for (const auto& area : dirty)
+            pixels += area.getWidth() * area.getHeight();
+
+        if (! dirty.isEmpty())
+        {
+            juce::Graphics g (frame);
+            g.reduceClipRegion (dirty);
+            content.paintEntireComponent (g, true);
+        }
+
+        dirty.clear();
+        return pixels;
+    }
+
+private:
+    struct Recorder : juce::CachedComponentImage
+    {
+        Recorder (juce::Component& o, juce::RectangleList<int>& r) : owner (o), region (r) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { region.add (owner.getLocalBounds()); return false; }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            region.add (area.getIntersection (owner.getLocalBounds()));
+            return false;
+        }
+        void releaseResources() override {}
+
+        juce::Component& owner;
+        juce::RectangleList<int>& region;
+    };
+
+    juce::Component& content;
+    juce::Component host;
+    juce::RectangleList<int> dirty;
+    juce::Image frame;
+};
+
+// Meters a swelling 1 kHz tone in real time, holding the callback lock around each block
+// as the plug-in wrappers do.
+class AudioThread
+{
+public:
+    explicit AudioThread (velk::orvid::VelkOrvidAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        long long position = 0;
+        auto next = std::chrono::steady_clock::now();
+        const auto period = std::chrono::microseconds ((long long) (1.0e6 * blockSize / sampleRate));
+
+        while (running)
+        {
+            for (int i = 0; i < blockSize; ++i, ++position)
+            {
+                const double t = (double) position / sampleRate;
+                const double swell = 0.15 + 0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.5 * t);
+                const auto sample = (float) (swell * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t));
+                buffer.setSample (0, i, sample);
+                buffer.setSample (1, i, 0.5f * sample);
+            }
+
+            {
+                const juce::ScopedLock lock (processor.getCallbackLock());
+                processor.processBlock (buffer, midi);
+            }
+
+            next += period;
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    velk::orvid::VelkOrvidAudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+void editorTick (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const bool backShown = state.range (0) != 0;
+
+    velk::orvid::VelkOrvidAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.setParameter (1, 1.0f); // hold needles shown
+
+    {
+        velk::orvid::VelkOrvidAudioProcessorEditor editor (processor);
+        editor.stopTimer();
+        HeadlessWindow window (editor);
+
+        if (backShown)
+        {
+            editor.frontPanel->flipRequested = true;
+            editor.changeListenerCallback (editor.frontPanel.get());
+        }
+
+        const AudioThread audio (processor);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        window.paintDirty();
+
+        long long pixels = 0;
+        for (auto _ : state)
+        {
+            editor.timerCallback();
+            pixels += window.paintDirty();
+        }
+
+        state.counters["px_per_tick"] = benchmark::Counter ((double) pixels, benchmark::Counter::kAvgIterations);
+    }
+
+    processor.releaseResources();
+}
+} // namespace
+
+BENCHMARK (editorTick)->ArgName ("back")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,336 @@
+#include "EditorTestSupport.h"
+
+#include "orvid/BackPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velk::orvid
+{
+namespace
+{
+const juce::ModifierKeys shift { juce::ModifierKeys::shiftModifier };
+
+// Stands in for the editor: the panel's parent, receiving its commands and change messages.
+struct PanelParent : juce::Component, juce::ChangeListener
+{
+    explicit PanelParent (BackPanel& panel)
+    {
+        setSize (panel.getWidth(), panel.getHeight());
+        addAndMakeVisible (panel);
+        panel.addChangeListener (this);
+    }
+
+    void handleCommandMessage (int commandId) override { log.push_back ("command " + std::to_string (commandId)); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { log.push_back ("change"); }
+
+    std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+class BackPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        panel = std::make_unique<BackPanel>();
+        parent = std::make_unique<PanelParent> (*panel);
+        events = std::make_unique<test::DesktopEvents> (*parent);
+        ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
+    }
+
+    void TearDown() override
+    {
+        events.reset();
+        parent.reset();
+        panel.reset();
+        test::deliverPendingMessages();
+    }
+
+    void reset()
+    {
+        parent->log.clear();
+        panel->controlsChanged = false;
+        panel->closeRequested = false;
+    }
+
+    static juce::Point<int> centreOf (juce::Component& c) { return c.getBounds().getCentre(); }
+
+    std::unique_ptr<BackPanel> panel;
+    std::unique_ptr<PanelParent> parent;
+    std::unique_ptr<test::DesktopEvents> events;
+};
+
+juce::Slider& knob (BackPanel& panel, const char* name)
+{
+    const std::string n (name);
+    if (n == "backlight") return *panel.backlightKnob;
+    if (n == "integration") return *panel.integrationKnob;
+    if (n == "reference") return *panel.referenceKnob;
+    if (n == "midAtten") return *panel.midAttenSwitch;
+    if (n == "hold") return *panel.holdKnob;
+    if (n == "overReference") return *panel.overReferenceKnob;
+    return *panel.overCountKnob;
+}
+
+//==============================================================================
+TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        double maximum, doubleClickValue;
+        int dragPixels;
+        juce::LookAndFeel* look;
+    };
+    const Case cases[] = {
+        { "backlight", { 195, 33, 43, 41 }, 4, 2, 112, &panel->backlightLook },
+        { "integration", { 105, 33, 43, 41 }, 20, 10, 250, &panel->stepLook },
+        { "reference", { 24, 34, 43, 41 }, 24, 12, 250, &panel->referenceLook },
+        { "midAtten", { 215, 125, 70, 41 }, 2, 0, 250, &panel->midAttenLook },
+        { "hold", { 64, 108, 43, 41 }, 20, 10, 250, &panel->stepLook },
+        { "overReference", { 434, 33, 43, 41 }, 3, 3, 120, &panel->overReferenceLook },
+        { "overCount", { 475, 109, 43, 41 }, 9, 2, 250, &panel->overCountLook },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& s = knob (*panel, c.name);
+        EXPECT_EQ (s.getBounds(), c.bounds) << c.name;
+        EXPECT_EQ (s.getMinimum(), 0.0) << c.name;
+        EXPECT_EQ (s.getMaximum(), c.maximum) << c.name;
+        EXPECT_EQ (s.getInterval(), 1.0) << c.name;
+        EXPECT_EQ (s.getValue(), 0.0) << c.name;
+        EXPECT_EQ (s.getDoubleClickReturnValue(), c.doubleClickValue) << c.name;
+        EXPECT_EQ (s.getMouseDragSensitivity(), c.dragPixels) << c.name;
+        EXPECT_EQ (s.getTextBoxPosition(), juce::Slider::NoTextBox) << c.name;
+        EXPECT_EQ (&s.getLookAndFeel(), c.look) << c.name;
+        EXPECT_EQ (s.getSliderStyle(), std::string (c.name) == "midAtten" ? juce::Slider::LinearHorizontal
+                                                                          : juce::Slider::RotaryVerticalDrag) << c.name;
+    }
+
+    EXPECT_EQ (panel->integrationKnob->dragDistance, 250);
+    EXPECT_EQ (panel->referenceKnob->dragDistance, 250);
+    EXPECT_EQ (panel->holdKnob->dragDistance, 250);
+    EXPECT_EQ (panel->typeButton->getBounds(), juce::Rectangle<int> (140, 125, 65, 41));
+    EXPECT_FALSE (panel->typeButton->getToggleState());
+    EXPECT_FALSE (panel->closeRequested);
+    EXPECT_FALSE (panel->controlsChanged);
+}
+
+TEST_F (BackPanelTest, EachControlReportsItsChangeAndTheThreeStepKnobsCommandFirst)
+{
+    struct Case
+    {
+        const char* name;
+        double start;
+        int dragPixels; // one step up
+        double expected;
+        Log log;
+    };
+    const Case cases[] = {
+        { "integration", 9, 13, 10, { "command 6", "change" } },
+        { "reference", 12, 10, 13, { "command 5", "change" } },
+        { "hold", 3, 13, 4, { "command 8", "change" } },
+        { "backlight", 1, 28, 2, { "change" } },
+        { "overReference", 1, 40, 2, { "change" } },
+        { "overCount", 4, 28, 5, { "change" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& s = knob (*panel, c.name);
+        s.setValue (c.start, juce::dontSendNotification);
+        reset();
+        events->dragUp (centreOf (s), c.dragPixels);
+
+        EXPECT_EQ (s.getValue(), c.expected) << c.name;
+        EXPECT_EQ (parent->log, c.log) << c.name;
+        EXPECT_TRUE (panel->controlsChanged) << c.name;
+        EXPECT_FALSE (panel->closeRequested) << c.name;
+    }
+
+    reset();
+    events->click (centreOf (*panel->typeButton));
+    EXPECT_TRUE (panel->typeButton->getToggleState());
+    EXPECT_EQ (parent->log, Log { "change" });
+    EXPECT_TRUE (panel->controlsChanged);
+
+    reset();
+    auto& mid = *panel->midAttenSwitch;
+    events->click (mid.getPosition() + juce::Point<int> ((int) mid.getPositionOfValue (2.0), 20));
+    EXPECT_EQ (mid.getValue(), 2.0);
+    EXPECT_EQ (parent->log, Log { "change" });
+    EXPECT_TRUE (panel->controlsChanged);
+}
+
+TEST_F (BackPanelTest, AClickOnTheBackgroundAsksToTurnBack)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> at;
+        bool closes;
+    };
+    const Case cases[] = {
+        { "empty background", { 300, 20 }, true },
+        { "version text", { 345, 92 }, true },
+        { "integration label", { 126, 80 }, true },
+        { "far corner", { 539, 166 }, true },
+        { "integration knob", { 126, 53 }, false },
+        { "over count knob", { 496, 129 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        reset();
+        events->click (c.at);
+        EXPECT_EQ (panel->closeRequested, c.closes) << c.what;
+        EXPECT_EQ (parent->log, c.closes ? Log { "change" } : Log {}) << c.what;
+        EXPECT_FALSE (panel->controlsChanged) << c.what;
+    }
+}
+
+TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)
+{
+    struct Case
+    {
+        const char* name;
+        double start, expected;
+    };
+    const Case cases[] = {
+        { "backlight", 4, 2 }, { "integration", 3, 10 }, { "reference", 20, 12 }, { "midAtten", 1, 0 },
+        { "hold", 17, 10 }, { "overReference", 0, 3 }, { "overCount", 8, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& s = knob (*panel, c.name);
+        s.setValue (c.start, juce::dontSendNotification);
+        reset();
+        events->doubleClick (centreOf (s));
+        EXPECT_EQ (s.getValue(), c.expected) << c.name;
+        EXPECT_TRUE (panel->controlsChanged) << c.name;
+    }
+}
+
+TEST_F (BackPanelTest, DragDistancesCoverTheWholeRange)
+{
+    struct Case
+    {
+        const char* name;
+        int pixels;
+        bool withShift;
+        double expected;
+    };
+    const Case cases[] = {
+        { "backlight", 112, false, 4 },
+        { "backlight", 56, false, 2 },
+        { "overReference", 120, false, 3 },
+        { "overReference", 40, false, 1 },
+        { "integration", 250, false, 20 },
+        { "integration", 125, false, 10 },
+        { "integration", 1000, true, 20 },
+        { "integration", 500, true, 10 },
+        { "integration", 10, true, 0.25 },
+        { "hold", 1000, true, 20 },
+        { "reference", 250, false, 24 },
+        { "reference", 1000, true, 24 },
+        { "reference", 990, true, 23.75 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& s = knob (*panel, c.name);
+        s.setValue (0.0, juce::dontSendNotification);
+        const auto at = centreOf (s);
+
+        events->move (at);
+        if (c.withShift)
+            events->setKeys (shift);
+
+        events->dragUp (at, c.pixels, c.withShift ? shift : juce::ModifierKeys());
+        EXPECT_EQ (s.getValue(), c.expected) << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
+
+        if (c.withShift)
+            events->setKeys ({});
+    }
+}
+
+TEST_F (BackPanelTest, ReleasingShiftSnapsAFineStepBackSilently)
+{
+    auto& integration = *panel->integrationKnob;
+    integration.setValue (7.0, juce::dontSendNotification);
+    const auto at = centreOf (integration);
+
+    events->move (at);
+    events->setKeys (shift);
+    reset();
+    events->dragUp (at, 13, shift); // 13 of 1000 pixels: a quarter step
+    EXPECT_EQ (integration.getValue(), 7.25);
+    EXPECT_EQ (parent->log, (Log { "command 6", "change" }));
+
+    reset();
+    events->setKeys ({});
+    EXPECT_EQ (integration.getValue(), 7.0);
+    EXPECT_EQ (integration.getInterval(), 1.0);
+    EXPECT_TRUE (parent->log.empty());
+    EXPECT_FALSE (panel->controlsChanged);
+}
+
+TEST_F (BackPanelTest, DrawsTheVersionAndTheThreeLabelsInTheirAreas)
+{
+    EXPECT_EQ (BackPanel::textColour, juce::Colour (204, 203, 203));
+
+    const auto blank = test::renderWhole (*panel);
+
+    panel->referenceText = "-12.0dBFS";
+    panel->integrationText = "300ms";
+    panel->holdText = "1.00s";
+    const auto labelled = test::renderWhole (*panel);
+
+    struct Area
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+    };
+    const Area areas[] = {
+        { "reference", { 14, 73, 62, 14 } },
+        { "integration", { 100, 72, 52, 14 } },
+        { "hold", { 59, 147, 52, 14 } },
+    };
+
+    int inside = 0;
+    for (const auto& a : areas)
+    {
+        const int changed = test::countDifferences (blank, labelled, a.area);
+        EXPECT_GT (changed, 10) << a.what;
+        inside += changed;
+    }
+    EXPECT_EQ (test::countDifferences (blank, labelled, blank.getBounds()), inside);
+
+    // The version text is there without any label, in the text colour.
+    panel->referenceText = panel->integrationText = panel->holdText = {};
+    panel->setVisible (true);
+    for (int i = 0; i < panel->getNumChildComponents(); ++i)
+        panel->getChildComponent (i)->setVisible (false);
+
+    const auto background = juce::Image (panel->background);
+    const auto textOnly = test::renderWhole (*panel);
+    const juce::Rectangle<int> version (290, 84, 110, 14);
+    int textPixels = 0, outside = 0;
+    for (int y = 0; y < 167; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (textOnly.getPixelAt (x, y).getARGB() != background.getPixelAt (x, y).withAlpha (1.0f).getARGB())
+                ++(version.contains (x, y) ? textPixels : outside);
+
+    EXPECT_GT (textPixels, 20);
+    EXPECT_EQ (outside, 0);
+}
+} // namespace
+} // namespace velk::orvid
