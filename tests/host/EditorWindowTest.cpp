@@ -1,6 +1,7 @@
 // A plug-in editor in a real X window, opened, fed and clicked the way a host does it.
 
 #include "EditorWindow.h"
+#include "PluginArguments.h"
 #include "VstPluginHost.h"
 
 #include <VelkArt.h>
@@ -20,7 +21,8 @@ using namespace velk::testhost;
 
 namespace
 {
-std::string pluginPath, productName;
+const std::string& pluginPath = pluginArguments().pluginPath;
+const std::string& productName = pluginArguments().productName;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
@@ -253,19 +255,5 @@ TEST (EditorWindow, NeedlesFollowATonePanelsTurnByClicks)
 
 int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--plugin")
-            pluginPath = argv[++i];
-        else if (arg == "--product")
-            productName = argv[++i];
-    }
-    if (pluginPath.empty() || productName.empty())
-    {
-        std::fprintf (stderr, "usage: vst_editor_tests --plugin <file.so> --product <name>\n");
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return velk::testhost::runHostTests (argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "PluginArguments.h"
 #include "PluginIdentities.h"
 #include "VstPluginHost.h"
 
@@ -13,7 +14,8 @@ using namespace velk::testhost;
 
 namespace
 {
-std::string pluginPath, productName;
+const std::string& pluginPath = pluginArguments().pluginPath;
+const std::string& productName = pluginArguments().productName;
 
 Vst2::VstInt32 fourCharCode (const std::string& code)
 {
@@ -241,19 +243,5 @@ TEST_F (VstHost, SeveralInstancesLiveSideBySide)
 
 int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--plugin")
-            pluginPath = argv[++i];
-        else if (arg == "--product")
-            productName = argv[++i];
-    }
-    if (pluginPath.empty() || productName.empty())
-    {
-        std::fprintf (stderr, "usage: vst_host_tests --plugin <file.so> --product <name>\n");
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return velk::testhost::runHostTests (argc, argv);
 }
