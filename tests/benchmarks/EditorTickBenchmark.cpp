@@ -1,6 +1,7 @@
 // One display tick of the stereo VU editor and the paint it causes, headless, while an
 // audio thread meters a tone: time per tick and the pixel area repainted per tick.
 
+#include "EditorTestSupport.h"
 #include "orvid/VelkOrvidAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -14,67 +15,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-
-// Takes every repaint request that reaches the window's top component, as a window would,
-// and paints just those areas into a framebuffer.
-class HeadlessWindow
-{
-public:
-    explicit HeadlessWindow (juce::Component& contentToShow)
-        : content (contentToShow), frame (juce::Image::RGB, content.getWidth(), content.getHeight(), true)
-    {
-        host.setSize (content.getWidth(), content.getHeight());
-        host.addAndMakeVisible (content);
-        host.setCachedComponentImage (new Recorder (host, dirty));
-        host.setVisible (true);
-    }
-
-    ~HeadlessWindow()
-    {
-        host.setCachedComponentImage (nullptr);
-        host.removeChildComponent (&content);
-    }
-
-    // Paints the areas asked for since the last paint; returns their pixel count.
-    int paintDirty()
-    {
-        int pixels = 0;
-        for (const auto& area : dirty)
-            pixels += area.getWidth() * area.getHeight();
-
-        if (! dirty.isEmpty())
-        {
-            juce::Graphics g (frame);
-            g.reduceClipRegion (dirty);
-            content.paintEntireComponent (g, true);
-        }
-
-        dirty.clear();
-        return pixels;
-    }
-
-private:
-    struct Recorder : juce::CachedComponentImage
-    {
-        Recorder (juce::Component& o, juce::RectangleList<int>& r) : owner (o), region (r) {}
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { region.add (owner.getLocalBounds()); return false; }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            region.add (area.getIntersection (owner.getLocalBounds()));
-            return false;
-        }
-        void releaseResources() override {}
-
-        juce::Component& owner;
-        juce::RectangleList<int>& region;
-    };
-
-    juce::Component& content;
-    juce::Component host;
-    juce::RectangleList<int> dirty;
-    juce::Image frame;
-};
 
 // Meters a swelling 1 kHz tone in real time, holding the callback lock around each block
 // as the plug-in wrappers do.
@@ -137,7 +77,7 @@ void editorTick (benchmark::State& state)
     {
         velk::orvid::VelkOrvidAudioProcessorEditor editor (processor);
         editor.stopTimer();
-        HeadlessWindow window (editor);
+        velk::test::HeadlessScreen window (editor);
 
         if (backShown)
         {

@@ -19,47 +19,8 @@ namespace velk::orvid
 using Access = ProcessorTestAccess;
 using Editor = VelkOrvidAudioProcessorEditor;
 
-/** Gives every test a stored-defaults folder of its own, unique across processes running at
-    the same time, and a fresh process-wide record. */
-class IsolatedStoreTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previousConfigHome = std::string (old);
-
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("velk_editor_store_" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-
-        resetSettingsForTests();
-    }
-
-    void TearDown() override
-    {
-        resetSettingsForTests();
-
-        if (previousConfigHome)
-            ::setenv ("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-
-        folder.deleteRecursively();
-    }
-
-    static juce::String pathOf (const char* name)
-    {
-        return juce::String ("HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKORVID\\") + name;
-    }
-
-    static void store (const char* name, const juce::String& text) { platform::writeStoredValue (pathOf (name), text); }
-    static juce::String stored (const char* name) { return platform::readStoredValue (pathOf (name), "<missing>"); }
-
-    juce::File folder;
-    std::optional<std::string> previousConfigHome;
-};
+/** A stored-defaults folder of its own and a fresh process-wide record for every test. */
+using IsolatedStoreTest = StoreTest;
 
 /** Records what the processor tells the host about its parameters. */
 struct HostNotifications : juce::AudioProcessorListener
