@@ -51,6 +51,13 @@ constexpr IntRect monoHelpButtonBounds { 262, 0, 16, 14 };
 constexpr IntRect monoFlipZone { 5, 142, 119, 25 }; // 5 <= x <= 123, y >= 142
 
 //==============================================================================
+// Knob filmstrip: frames stacked top to bottom
+
+constexpr int knobFrameWidth = 43;
+constexpr int knobFrameHeight = 41;
+constexpr int knobFrameCount = 51;
+
+//==============================================================================
 // VU needle meter (component coordinates)
 
 constexpr float vuPivotX = 128.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ArtworkGeometry.h"
 #include "common/FilmstripLook.h"
 
 namespace velk
@@ -10,8 +11,8 @@ class KnobStripLook : public FilmstripLook
 protected:
     KnobStripLook();
 
-    static constexpr int frameWidth = 43;
-    static constexpr int frameHeight = 41;
+    static constexpr int frameWidth = geometry::knobFrameWidth;
+    static constexpr int frameHeight = geometry::knobFrameHeight;
 };
 
 /** Reference level knob, 0 .. 24: about two frames per dB. */

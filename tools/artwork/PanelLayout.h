@@ -2,6 +2,8 @@
 
 // Geometry of the control artwork that the panels' printed legends must agree with.
 
+#include "common/ArtworkGeometry.h"
+
 #include <cmath>
 
 namespace velk::art::layout
@@ -9,9 +11,9 @@ namespace velk::art::layout
 
 // Knob filmstrip: 51 frames of 43 x 41; the pointer turns clockwise through 270 degrees,
 // frame 0 at 7:30 o'clock, frame 25 straight up, frame 50 at 4:30 o'clock.
-constexpr int knobFrameWidth = 43;
-constexpr int knobFrameHeight = 41;
-constexpr int knobFrameCount = 51;
+using geometry::knobFrameWidth;
+using geometry::knobFrameHeight;
+using geometry::knobFrameCount;
 constexpr float knobCentreX = 21.5f;
 constexpr float knobCentreY = 20.5f;
 constexpr float knobSkirtRadius = 15.5f;
