@@ -229,7 +229,7 @@ VelkOrvidAudioProcessor::VelkOrvidAudioProcessor()
 
 VelkOrvidAudioProcessor::~VelkOrvidAudioProcessor()
 {
-    saveStoredDefaults();
+    saveStoredDefaults (vuSettings);
 }
 
 const juce::String VelkOrvidAudioProcessor::getName() const { return "Velk Orvid"; }
@@ -549,7 +549,7 @@ void VelkOrvidAudioProcessor::setInternalParameter (float value, int index)
     if (index < meterTypeSetting || index > overReferenceSetting)
         return;
 
-    applySetting (index, value);
+    applySetting (vuSettings, index, value);
 
     if (index == integrationSetting)
         setupBallisticsFilters();
@@ -561,7 +561,7 @@ float VelkOrvidAudioProcessor::getInternalParameter (int index) const
     {
         case lrmsSetting: return lrmsParameter;
         case holdSetting: return holdParameter;
-        default:          return getSetting (index);
+        default:          return getSetting (vuSettings, index);
     }
 }
 
@@ -571,13 +571,13 @@ juce::String VelkOrvidAudioProcessor::makeLabelText (int index) const
     {
         case lrmsSetting: return lrmsText (lrmsParameter);
         case holdSetting: return holdModeText (holdMode);
-        default:          return makeSettingLabelText (index);
+        default:          return makeSettingLabelText (vuSettings, index);
     }
 }
 
 float VelkOrvidAudioProcessor::readDefault (int index) { return readStoredDefault (index); }
 void VelkOrvidAudioProcessor::writeDefault (int index, float value) { writeStoredDefault (index, value); }
-void VelkOrvidAudioProcessor::saveDefaultsToRegistry() { saveStoredDefaults(); }
+void VelkOrvidAudioProcessor::saveDefaultsToRegistry() { saveStoredDefaults (vuSettings); }
 
 //==============================================================================
 int VelkOrvidAudioProcessor::getNumPrograms() { return 0; }

@@ -115,10 +115,8 @@ juce::String wholeNumberText (double value)
 }
 } // namespace
 
-void applySetting (int index, float value)
+void applySetting (VuSettings& s, int index, float value)
 {
-    auto& s = vuSettings;
-
     switch (index)
     {
         case meterTypeSetting:
@@ -188,10 +186,8 @@ void applySetting (int index, float value)
     }
 }
 
-float getSetting (int index)
+float getSetting (const VuSettings& s, int index)
 {
-    auto& s = vuSettings;
-
     switch (index)
     {
         case meterTypeSetting:       return s.vuType;
@@ -206,10 +202,8 @@ float getSetting (int index)
     }
 }
 
-juce::String makeSettingLabelText (int index)
+juce::String makeSettingLabelText (const VuSettings& s, int index)
 {
-    auto& s = vuSettings;
-
     switch (index)
     {
         case meterTypeSetting:
@@ -277,16 +271,31 @@ float readStoredDefault (int index)
     return std::isfinite (number) ? (float) number : 0.0f;
 }
 
+float readStoredSetting (int index)
+{
+    auto* stored = findStoredValue (index);
+
+    if (stored == nullptr)
+        return 0.0f;
+
+    const auto value = readStoredDefault (index);
+    return value < 0.0f || value > 1.0f ? stored->fallback : value;
+}
+
+const int storedSettingOrder[8] = { storedValues[0].index, storedValues[1].index, storedValues[2].index,
+                                    storedValues[3].index, storedValues[4].index, storedValues[5].index,
+                                    storedValues[6].index, storedValues[7].index };
+
 void writeStoredDefault (int index, float value)
 {
     if (findStoredValue (index) != nullptr)
         platform::writeStoredValue (storedValuePath (index), formatStoredNumber (value));
 }
 
-void saveStoredDefaults()
+void saveStoredDefaults (const VuSettings& settings)
 {
     for (auto& value : storedValues)
-        writeStoredDefault (value.index, getSetting (value.index));
+        writeStoredDefault (value.index, getSetting (settings, value.index));
 }
 
 void loadStoredDefaultsOnce (const std::function<void (int, float)>& apply)
@@ -300,23 +309,13 @@ void loadStoredDefaultsOnce (const std::function<void (int, float)>& apply)
         return;
 
     for (auto& stored : storedValues)
-    {
-        auto value = readStoredDefault (stored.index);
-
-        if (value < 0.0f || value > 1.0f)
-            value = stored.fallback;
-
-        apply (stored.index, value);
-    }
+        apply (stored.index, readStoredSetting (stored.index));
 
     defaultsLoaded.store (true, std::memory_order_release);
 }
 
-void resetSettingsForTests()
+void clearSettings (VuSettings& s)
 {
-    const std::lock_guard<std::mutex> lock (loadMutex);
-    auto& s = vuSettings;
-
     s.vuType = 0.0f;
     s.vuM = 0.0f;
     s.vuReference = 0.0;
@@ -332,7 +331,12 @@ void resetSettingsForTests()
     s.overCountLimit = 0.0;
     s.vuOverRef = 0.0f;
     s.overReferenceStep = 0.0;
+}
 
+void resetSettingsForTests()
+{
+    const std::lock_guard<std::mutex> lock (loadMutex);
+    clearSettings (vuSettings);
     defaultsLoaded.store (false, std::memory_order_release);
 }
 } // namespace velk::orvid

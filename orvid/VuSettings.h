@@ -33,8 +33,9 @@ private:
     std::atomic<T> value;
 };
 
-/** The set-up values shared by every stereo VU processor of the process, each normalised to
-    0..1, with the values derived from them. All zero until the first processor loads them. */
+/** A set of VU set-up values, each normalised to 0..1, with the values derived from them.
+    The stereo VU processors of a process share vuSettings; all zero until the first
+    processor loads them. */
 struct VuSettings
 {
     Relaxed<float> vuType;              // type B from 0.5
@@ -73,15 +74,18 @@ enum SettingIndex : int
     overReferenceSetting = 10
 };
 
-/** Stores a set-up value (indices 3..10) and derives its dependent values. The value is not
-    limited. Does not retune any processor's filters. Other indices are ignored. */
-void applySetting (int index, float value);
+/** Stores a set-up value (indices 3..10) in the record and derives its dependent values. The
+    value is not limited. Does not retune any processor's filters. Other indices are ignored. */
+void applySetting (VuSettings& settings, int index, float value);
 
-/** The stored set-up value of indices 3..10 (the hold time quantised); 0 for other indices. */
-float getSetting (int index);
+/** The record's set-up value of indices 3..10 (the hold time quantised); 0 for other indices. */
+float getSetting (const VuSettings& settings, int index);
 
-/** The display text of a set-up value (indices 3..10), " " for other indices. */
-juce::String makeSettingLabelText (int index);
+/** The display text of a set-up value of the record (indices 3..10), " " for other indices. */
+juce::String makeSettingLabelText (const VuSettings& settings, int index);
+
+/** Every field of the record back to 0. */
+void clearSettings (VuSettings& settings);
 
 /** The full store path of a set-up value's stored default; empty for other indices. */
 juce::String storedValuePath (int index);
@@ -93,11 +97,18 @@ juce::String formatStoredNumber (float value);
     default text; a text that holds no finite number reads as 0. */
 float readStoredDefault (int index);
 
+/** Reads one stored default (indices 3..10) and replaces a number outside 0..1 by the value's
+    fallback. */
+float readStoredSetting (int index);
+
+/** The indices of the eight stored defaults in the order they are loaded and saved. */
+extern const int storedSettingOrder[8];
+
 /** Writes one stored default (indices 3..10). Failures are ignored. */
 void writeStoredDefault (int index, float value);
 
 /** Writes all eight stored defaults from the record. */
-void saveStoredDefaults();
+void saveStoredDefaults (const VuSettings& settings);
 
 /** Loads the stored defaults once per process: reads each, replaces a value outside 0..1 by
     its fallback and hands it to apply (index, value). A caller that arrives while the load

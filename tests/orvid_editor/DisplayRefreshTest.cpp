@@ -430,7 +430,7 @@ TEST_F (DisplayRefresh, ABusyLockLeavesTheMeterStateForTheNextTickButSyncsTheCon
 TEST_F (DisplayRefresh, AnIntegrationChangeSeenWhileTheLockIsBusyWaitsForTheBlockAndRetunes)
 {
     // Another instance stores a new integration time: this processor is not retuned yet.
-    applySetting (integrationSetting, 0.7f);
+    applySetting (vuSettings, integrationSetting, 0.7f);
     const double before = Access::attackLeft (*processor).getFrequency();
 
     std::atomic<bool> locked { false }, ticking { false };

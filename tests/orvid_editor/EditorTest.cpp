@@ -55,7 +55,7 @@ TEST_F (EditorTest, OpensInLineWithTheSettingsAndRetunesItsProcessor)
     processor = makePreparedProcessor (2, 2, sampleRate, 441);
     processor->addListener (&host);
     // Another instance stored a new integration time; this processor is still tuned to 350.1 ms.
-    applySetting (integrationSetting, 0.7f);
+    applySetting (vuSettings, integrationSetting, 0.7f);
     ASSERT_NEAR (attackFrequency (*processor), 804.0 / 350.1, 1.0e-9);
 
     openEditor();
