@@ -1,5 +1,12 @@
 set(VELK_COMMON_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/IirFilter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/NumberText.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/StoredNumber.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/StateValue.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/ManualPath.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/BlockInterpolation.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/InfiniteHold.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/OverLed.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/VuNeedleMeter.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/FilmstripLook.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ButtonLooks.cpp"

@@ -1,8 +1,8 @@
 #include "orvid/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
+#include "common/ManualPath.h"
 #include "platform/DocumentOpener.h"
-#include "platform/StoredDefaults.h"
 
 #include <VelkArt.h>
 
@@ -29,11 +29,6 @@ const juce::Rectangle<int> FrontPanel::lrmsButtonBounds = toRectangle (geometry:
 const juce::Rectangle<int> FrontPanel::holdSwitchBounds = toRectangle (geometry::holdSwitchBounds);
 const juce::Rectangle<int> FrontPanel::helpButtonBounds = toRectangle (geometry::helpButtonBounds);
 const juce::Rectangle<int> FrontPanel::flipZone = toRectangle (geometry::flipZone);
-
-juce::String readManualPath()
-{
-    return platform::readStoredValue ("HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKBUNDLE\\manualpath", {});
-}
 
 FrontPanel::FrontPanel()
 {

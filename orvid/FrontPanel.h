@@ -10,9 +10,6 @@
 
 namespace velk::orvid
 {
-/** The path of the user manual from the stored defaults; empty when none is set. */
-juce::String readManualPath();
-
 /** The face of the stereo VU editor: the background with the two backlit meter windows,
     the needle meters over them, the LR/MS switch, the hold switch and the help button.
 

@@ -1,41 +1,18 @@
 #include "orvid/VelkOrvidAudioProcessor.h"
 
-#include "orvid/DisplayRefresh.h"
+#include "common/BlockInterpolation.h"
+#include "common/InfiniteHold.h"
+#include "common/SampleRate.h"
+#include "common/StateValue.h"
 #include "orvid/VelkOrvidAudioProcessorEditor.h"
 
 #include <cmath>
-#include <optional>
 
 namespace velk::orvid
 {
 namespace
 {
 const char* const stateTag = "VELKORVIDsettings";
-
-// Marks an Infinity maximum that starts again.
-constexpr double restartedMaximum = -0.05;
-
-bool isUsableSampleRate (double rate)
-{
-    return std::isfinite (rate) && rate > 0.0;
-}
-
-// A saved parameter: only a text that is wholly a finite number counts, limited to 0..1.
-std::optional<float> readStateValue (const juce::XmlElement& xml, const char* name)
-{
-    if (! xml.hasAttribute (name))
-        return std::nullopt;
-
-    const auto text = xml.getStringAttribute (name).trim();
-    auto position = text.getCharPointer();
-    const auto start = position;
-    const double value = juce::CharacterFunctions::readDoubleValue (position);
-
-    if (position == start || ! position.isEmpty() || ! std::isfinite (value))
-        return std::nullopt;
-
-    return (float) juce::jlimit (0.0, 1.0, value);
-}
 
 juce::String holdModeText (float mode)
 {
@@ -408,14 +385,14 @@ void VelkOrvidAudioProcessor::resetHolds (float elapsedFraction)
 
     const float f = elapsedFraction;
 
-    if (infiniteMaxRight.get() != restartedMaximum)
+    if (infiniteMaxRight.get() != restartedInfiniteMaximum)
     {
         displayedLevelRight = levelRight > levelSnapshotRight ? levelRight
                                                               : (1.0f - f) * levelSnapshotRight + levelRight * f;
         infiniteMaxRight = (double) displayedLevelRight;
     }
 
-    if (infiniteMaxLeft.get() != restartedMaximum)
+    if (infiniteMaxLeft.get() != restartedInfiniteMaximum)
     {
         displayedLevelLeft = levelLeft > levelSnapshotLeft ? levelLeft
                                                            : (1.0f - f) * levelSnapshotLeft + levelLeft * f;
@@ -539,8 +516,8 @@ void VelkOrvidAudioProcessor::setHoldParameter (float value)
 {
     holdParameter = value;
     holdMode = (float) std::trunc ((double) (value * 2.0f) + 0.5);
-    infiniteMaxLeft = restartedMaximum;
-    infiniteMaxRight = restartedMaximum;
+    infiniteMaxLeft = restartedInfiniteMaximum;
+    infiniteMaxRight = restartedInfiniteMaximum;
 }
 
 //==============================================================================

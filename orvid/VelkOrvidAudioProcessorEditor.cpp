@@ -1,5 +1,7 @@
 #include "orvid/VelkOrvidAudioProcessorEditor.h"
 
+#include "common/InfiniteHold.h"
+#include "common/OverLed.h"
 #include "orvid/VuSettings.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orvid/BackPanel.h"
-#include "orvid/DisplayRefresh.h"
+#include "common/BlockInterpolation.h"
 #include "orvid/FrontPanel.h"
 #include "orvid/VelkOrvidAudioProcessor.h"
 

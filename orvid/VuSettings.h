@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/Relaxed.h"
+#include "common/StoredNumber.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -7,32 +10,6 @@
 
 namespace velk::orvid
 {
-/** A scalar that one thread writes and others read without a lock: loaded and stored
-    whole, relaxed order. */
-template <typename T>
-class Relaxed
-{
-public:
-    static_assert (std::atomic<T>::is_always_lock_free);
-
-    constexpr Relaxed (T initial = T()) noexcept : value (initial) {}
-    Relaxed (const Relaxed&) = delete;
-    Relaxed& operator= (const Relaxed&) = delete;
-
-    T get() const noexcept { return value.load (std::memory_order_relaxed); }
-    void set (T newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
-
-    operator T() const noexcept { return get(); }
-    Relaxed& operator= (T newValue) noexcept
-    {
-        set (newValue);
-        return *this;
-    }
-
-private:
-    std::atomic<T> value;
-};
-
 /** A set of VU set-up values, each normalised to 0..1, with the values derived from them.
     The stereo VU processors of a process share vuSettings; all zero until the first
     processor loads them. */
@@ -89,9 +66,6 @@ void clearSettings (VuSettings& settings);
 
 /** The full store path of a set-up value's stored default; empty for other indices. */
 juce::String storedValuePath (int index);
-
-/** A float in the "%.9g" form of its double value, with "." whatever the locale. */
-juce::String formatStoredNumber (float value);
 
 /** Reads one stored default (indices 3..10), without range check. A missing value reads as its
     default text; a text that holds no finite number reads as 0. */

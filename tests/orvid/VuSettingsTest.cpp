@@ -145,18 +145,6 @@ INSTANTIATE_TEST_SUITE_P (
                        LabelCase { overReferenceSetting, 0.666f, "-1dBFS" }, LabelCase { overReferenceSetting, 0.999f, "0dBFS" }));
 
 //==============================================================================
-TEST (StoredNumberText, IsTheNineDigitFormOfTheFloat)
-{
-    const std::pair<float, const char*> cases[] = {
-        { 0.5f, "0.5" },          { 1.0f, "1" },          { 0.0f, "0" },
-        { 0.222f, "0.222000003" }, { 0.5125f, "0.512499988" }, { 0.999984f, "0.999984026" },
-        { 0.1f, "0.100000001" },   { 1.0e-10f, "1.00000001e-10" },
-    };
-
-    for (auto [value, text] : cases)
-        EXPECT_EQ (formatStoredNumber (value), juce::String (text)) << value;
-}
-
 TEST (StoredNumberText, PathsNameTheValueUnderTheProductKey)
 {
     EXPECT_EQ (storedValuePath (meterTypeSetting), juce::String ("HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKORVID\\vuType"));

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "common/OverLed.h"
+
 #include <VelkArt.h>
 
 #include <memory>

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+
+namespace velk
+{
+/** A scalar that one thread writes and others read without a lock: loaded and stored
+    whole, relaxed order. */
+template <typename T>
+class Relaxed
+{
+public:
+    static_assert (std::atomic<T>::is_always_lock_free);
+
+    constexpr Relaxed (T initial = T()) noexcept : value (initial) {}
+    Relaxed (const Relaxed&) = delete;
+    Relaxed& operator= (const Relaxed&) = delete;
+
+    T get() const noexcept { return value.load (std::memory_order_relaxed); }
+    void set (T newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+
+    operator T() const noexcept { return get(); }
+    Relaxed& operator= (T newValue) noexcept
+    {
+        set (newValue);
+        return *this;
+    }
+
+private:
+    std::atomic<T> value;
+};
+} // namespace velk
