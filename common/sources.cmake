@@ -9,6 +9,7 @@ set(VELK_COMMON_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/OverLed.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/VuNeedleMeter.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/PpmNeedleMeter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/HoldSwitch.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/FilmstripLook.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ButtonLooks.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/HoldSwitchLook.cpp"

@@ -1,6 +1,7 @@
 #include "orvid/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
+#include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
 #include "platform/DocumentOpener.h"
 
@@ -59,11 +60,7 @@ FrontPanel::FrontPanel()
     lrmsButton->addListener (this);
 
     holdSwitch = std::make_unique<juce::Slider>();
-    holdSwitch->setSliderStyle (juce::Slider::LinearHorizontal);
-    holdSwitch->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    holdSwitch->setRange (0.0, 2.0, 1.0);
-    holdSwitch->setDoubleClickReturnValue (true, 0.0);
-    holdSwitch->setLookAndFeel (&holdLook);
+    configureHoldSwitch (*holdSwitch, holdLook);
     addAndMakeVisible (*holdSwitch);
     holdSwitch->setBounds (holdSwitchBounds);
     holdSwitch->addListener (this);
