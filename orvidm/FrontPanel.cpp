@@ -1,0 +1,102 @@
+#include "orvidm/FrontPanel.h"
+
+#include "common/ArtworkGeometry.h"
+#include "common/HoldSwitch.h"
+#include "common/ManualPath.h"
+#include "platform/DocumentOpener.h"
+
+#include <VelkArt.h>
+
+namespace velk::orvidm
+{
+namespace
+{
+juce::Rectangle<int> toRectangle (geometry::IntRect r)
+{
+    return { r.x, r.y, r.width, r.height };
+}
+
+juce::Image decode (const void* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+}
+} // namespace
+
+const juce::Rectangle<int> FrontPanel::meterBounds { 12, 16, 250, 116 };
+const juce::Rectangle<int> FrontPanel::meterWindow = toRectangle (geometry::monoMeterWindow);
+const juce::Rectangle<int> FrontPanel::holdSwitchBounds = toRectangle (geometry::monoHoldSwitchBounds);
+const juce::Rectangle<int> FrontPanel::helpButtonBounds = toRectangle (geometry::monoHelpButtonBounds);
+const juce::Rectangle<int> FrontPanel::flipZone = toRectangle (geometry::monoFlipZone);
+
+FrontPanel::FrontPanel()
+{
+    setSize (panelWidth, panelHeight);
+
+    background = decode (VelkArt::monoFrontImage_png, VelkArt::monoFrontImage_pngSize);
+    backlightStrip = decode (VelkArt::backlightImage_png, VelkArt::backlightImage_pngSize);
+
+    meter = std::make_unique<COldVuMeter2> (geometry::vuPivotX, geometry::vuPivotY,
+                                            geometry::vuNeedleInnerRadius, geometry::vuNeedleOuterRadius,
+                                            geometry::vuHoldInnerRadius, geometry::vuHoldOuterRadius);
+    addAndMakeVisible (*meter);
+    meter->setBounds (meterBounds);
+
+    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
+    helpButton = std::make_unique<juce::ToggleButton>();
+    helpButton->setLookAndFeel (&helpLook);
+    addAndMakeVisible (*helpButton);
+    helpButton->setBounds (helpButtonBounds);
+    helpButton->addListener (this);
+
+    holdSwitch = std::make_unique<juce::Slider>();
+    configureHoldSwitch (*holdSwitch, holdLook);
+    addAndMakeVisible (*holdSwitch);
+    holdSwitch->setBounds (holdSwitchBounds);
+    holdSwitch->addListener (this);
+
+    manualPath = readManualPath();
+}
+
+FrontPanel::~FrontPanel()
+{
+    // The controls go before the looks they point to.
+    meter.reset();
+    holdSwitch.reset();
+    helpButton.reset();
+}
+
+void FrontPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (! flipZone.contains (e.getPosition()))
+        return;
+
+    flipRequested = true;
+    sendChangeMessage();
+}
+
+void FrontPanel::paint (juce::Graphics& g)
+{
+    g.drawImage (background, 0, 0, getWidth(), getHeight(),
+                 0, 0, background.getWidth(), background.getHeight(), false);
+}
+
+void FrontPanel::buttonClicked (juce::Button* button)
+{
+    controlsChanged = true;
+    sendChangeMessage();
+
+    if (button == helpButton.get())
+        platform::openDocument (manualPath);
+}
+
+void FrontPanel::sliderValueChanged (juce::Slider*)
+{
+    controlsChanged = true;
+    sendChangeMessage();
+}
+
+void FrontPanel::setBacklightFrame (int frame)
+{
+    backlightFrame = frame;
+}
+} // namespace velk::orvidm

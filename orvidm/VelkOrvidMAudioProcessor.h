@@ -1,0 +1,115 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "common/IirFilter.h"
+#include "common/Relaxed.h"
+#include "orvidm/MonoVuDetector.h"
+#include "orvidm/MonoVuSettings.h"
+
+namespace velk::orvidm
+{
+/** The mono VU meter's processor: one per plug-in instance. Passes the audio through and
+    drives one needle from the first two input channels (or the one input). Its set-up
+    values are process-wide (monoVuSettings), read from the stereo meter's stored defaults. */
+class VelkOrvidMAudioProcessor : public juce::AudioProcessor
+{
+public:
+    VelkOrvidMAudioProcessor();
+    ~VelkOrvidMAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+    bool isInputChannelStereoPair (int index) const override;
+    bool isOutputChannelStereoPair (int index) const override;
+
+    bool silenceInProducesSilenceOut() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    // One host parameter through the index-based interface: 0 "Hold".
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+    int getNumParameters() override;
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    void setParameter (int index, float newValue) override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Tunes attack and release to the VU type and integration time. The caller holds the
+        callback lock unless the processor is not yet in use. */
+    void setupBallisticsFilters();
+
+    /** Restarts the Infinity hold from the level shown at the elapsed fraction; nothing in
+        the other hold modes. Called under the callback lock. */
+    void resetHolds (float elapsedFraction);
+
+    /** The needle and hold-needle values to show at the elapsed fraction of the last block;
+        each keeps what it returns as the shown value. In the Infinity mode the hold follows
+        the kept maximum. Called under the callback lock. */
+    float displayLevel (float elapsedFraction);
+    float displayHold (float elapsedFraction);
+
+    /** Sets a set-up value by mono set index (2..8) and derives its dependents; index 4 also
+        retunes this processor's ballistics. Other indices do nothing. */
+    void setInternalParameter (int index, float value);
+
+    /** A set-up value by read-back index (0..6; 4 is the quantised hold); 0 for other indices. */
+    float getInternalParameter (int index) const;
+
+    /** One stored default by mono set index (2..8), without range check. */
+    static float readDefault (int index);
+
+    /** Re-reads the seven stored defaults and applies them, then retunes. The reads run before
+        the callback lock is entered; only applying them holds it. Returns true. */
+    bool reloadSettings();
+
+    /** Applies values read with readStoredSetup in their order, then retunes. The caller holds
+        the callback lock (or the processor is not yet in use). */
+    void applySetup (const StoredSetup& setup);
+
+private:
+    friend class VelkOrvidMAudioProcessorEditor;
+    friend struct MonoProcessorTestAccess;
+
+    void setHoldParameter (float value);
+
+    MonoVuFilters filters() noexcept { return { highPassLeft, highPassRight, attack, release }; }
+
+    float holdDecay = 0.0f;
+    MonoVuMeterState meter;
+    float levelSnapshot = 0.0f;
+    float displayedLevel = 0.0f;
+    float holdSnapshot = 0.0f;
+    float displayedHold = 0.0f;
+    Relaxed<double> infiniteMax { 0.0 };
+    Relaxed<float> holdParameter { 0.0f };
+    Relaxed<float> holdMode { 0.0f };
+    double blockDuration = 0.0;
+    double blockStartTime = 0.0;
+    IirFilter attack, release, highPassLeft, highPassRight;
+    float holdSamples = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkOrvidMAudioProcessor)
+};
+} // namespace velk::orvidm
