@@ -34,6 +34,8 @@ inline const std::vector<PluginIdentity>& pluginIdentities()
         { "Velk Orvid", "ORVa", 2, 2, true,
           { { " LR/MS ", { { 0.0f, " LR " }, { 0.49f, " LR " }, { 0.5f, " MS " }, { 1.0f, " MS " } } },
             { "Hold", { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
+        { "Velk OrvidM", "ORVm", 2, 2, true,
+          { { "Hold", { { 0.0f, "Off" }, { 0.2499f, "Off" }, { 0.25f, "Infinity" }, { 0.7499f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
     };
     return identities;
 }
