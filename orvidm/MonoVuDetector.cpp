@@ -2,6 +2,7 @@
 
 #include "common/MeteredSample.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velk::orvidm
@@ -84,7 +85,9 @@ struct LocalBiquad
 };
 
 /** Attack and release as one filter whose coefficients follow the direction of the drive:
-    one memory, two coefficient sets, two offsets (each flips only when its filter runs). */
+    one memory, two coefficient sets, two offsets (each flips only when its filter runs).
+    Both candidate steps are computed and the one the direction picks is kept, without a
+    branch to mispredict where the drive crosses the level. */
 struct LocalBallistics
 {
     LocalBallistics (const IirFilter& attack, const IirFilter& release)
@@ -94,13 +97,15 @@ struct LocalBallistics
     double process (double drive, float level) noexcept
     {
         const bool rising = drive > (double) level;
-        double& offset = rising ? attackOffset : releaseOffset;
-        const auto& k = rising ? attackK : releaseK;
+        const double attackD = -attackOffset, releaseD = -releaseOffset;
+        const double attackX = drive + attackD, releaseX = drive + releaseD;
+        const double attackOut = IirFilter::biquadOutput (attackK, m, attackX);
+        const double releaseOut = IirFilter::biquadOutput (releaseK, m, releaseX);
 
-        offset = -offset;
-        const double xd = drive + offset;
-        const double out = IirFilter::biquadOutput (k, m, xd);
-        IirFilter::advance (m, xd, out, offset);
+        const double out = rising ? attackOut : releaseOut;
+        attackOffset = rising ? attackD : attackOffset;
+        releaseOffset = rising ? releaseOffset : releaseD;
+        IirFilter::advance (m, rising ? attackX : releaseX, out, rising ? attackD : releaseD);
         return out;
     }
 
@@ -162,25 +167,41 @@ void meterMonoVu (const float* left, const float* right, int numSamples, const M
     MonoVuMeterState local = state;
     MonoSteps steps { ballistics, local, timing };
     LocalBiquad highPassLeft (filters.highPassLeft);
+    LocalBiquad highPassRight (filters.highPassRight);
 
-    if (right != nullptr)
+    // The input filters do not depend on the meter: each chunk is filtered and rectified
+    // first, so their recursions do not wait on the ballistics' and the other way round.
+    constexpr int chunkLength = 64;
+    float rectified[chunkLength];
+
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        LocalBiquad highPassRight (filters.highPassRight);
+        const int count = std::min (chunkLength, numSamples - start);
+        const float* l = left + start;
 
-        for (int i = 0; i < numSamples; ++i)
+        if (right != nullptr)
         {
-            const auto l = (float) highPassLeft.process (meteredSample (left[i]));
-            const auto r = (float) highPassRight.process (meteredSample (right[i]));
-            steps.process ((std::abs (l) + std::abs (r)) * 0.5f, settings);
+            const float* r = right + start;
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto a = (float) highPassLeft.process (meteredSample (l[i]));
+                const auto b = (float) highPassRight.process (meteredSample (r[i]));
+                rectified[i] = (std::abs (a) + std::abs (b)) * 0.5f;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                rectified[i] = std::abs ((float) highPassLeft.process (meteredSample (l[i])));
         }
 
+        for (int i = 0; i < count; ++i)
+            steps.process (rectified[i], settings);
+    }
+
+    if (right != nullptr)
         highPassRight.storeInto (filters.highPassRight);
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-            steps.process (std::abs ((float) highPassLeft.process (meteredSample (left[i]))), settings);
-    }
 
     highPassLeft.storeInto (filters.highPassLeft);
     ballistics.storeInto (filters.attack, filters.release);
