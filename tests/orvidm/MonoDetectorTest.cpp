@@ -150,7 +150,7 @@ TEST_P (Kernel, MatchesTheSampleBySampleReferenceBitForBit)
 INSTANTIATE_TEST_SUITE_P (
     Detector, Kernel,
     ::testing::Values (
-        KernelCase { "two inputs, noise, type B", true, 1.0f, 0.5f, 1.0f, 0.222f, 0.5f, Signal::noise, 48000.0, { 512, 512, 1, 7, 0, 4096 } },
+        KernelCase { "two inputs, noise, type B", true, 1.0f, 0.5f, 1.0f, 0.222f, 0.5f, Signal::noise, 48000.0, { 512, 512, 1, 7, 0, 63, 64, 65, 129, 4096 } },
         KernelCase { "one input, noise, type A", false, 0.0f, 0.5f, 1.0f, 0.222f, 0.5f, Signal::noise, 44100.0, { 64, 64, 3, 2000 } },
         KernelCase { "two inputs, loud sine, +8 VU", true, 0.0f, 1.0f, 0.0f, 0.111f, 0.1f, Signal::loudSine, 96000.0, { 1000, 1000, 17 } },
         KernelCase { "one input, loud sine, -3 dBFS", false, 1.0f, 0.0f, 0.333f, 0.999f, 0.0f, Signal::loudSine, 44100.0, { 441, 441, 441 } },
