@@ -24,4 +24,14 @@ inline float interpolatedValue (float current, float snapshot, float fraction) n
 
     return (1.0f - fraction) * snapshot + current * fraction;
 }
+
+/** The same rule for a level kept in double precision: the snapshot's share is weighed in
+    single precision, the current value's in double. */
+inline float interpolatedValue (double current, float snapshot, float fraction) noexcept
+{
+    if (current > (double) snapshot)
+        return (float) current;
+
+    return (float) ((double) ((1.0f - fraction) * snapshot) + (double) fraction * current);
+}
 } // namespace velk

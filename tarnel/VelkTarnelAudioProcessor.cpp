@@ -1,0 +1,346 @@
+#include "tarnel/VelkTarnelAudioProcessor.h"
+
+#include "common/BlockInterpolation.h"
+#include "common/InfiniteHold.h"
+#include "common/SampleRate.h"
+#include "common/StateValue.h"
+#include "tarnel/PpmDetector.h"
+#include "tarnel/TarnelSettings.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace velk::tarnel
+{
+namespace
+{
+const char* const stateTag = "VELKTARNELsettings";
+
+juce::String holdModeText (float mode)
+{
+    return mode == 2.0f ? "On" : (mode == 1.0f ? "Infinity" : "Off");
+}
+
+juce::String lrmsText (double mode)
+{
+    return mode >= 0.5 ? " MS " : " LR ";
+}
+} // namespace
+
+VelkTarnelAudioProcessor::VelkTarnelAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
+      highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
+{
+    loadStoredDefaultsOnce ([this] (int index, float value) { setInternalParameter (value, index); });
+}
+
+VelkTarnelAudioProcessor::~VelkTarnelAudioProcessor()
+{
+    saveDefaultsToRegistry();
+}
+
+const juce::String VelkTarnelAudioProcessor::getName() const { return "Velk Tarnel"; }
+
+//==============================================================================
+void VelkTarnelAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    // A rate the filters cannot be tuned to changes nothing: the last usable one stays.
+    if (! isUsableSampleRate (sampleRate))
+        return;
+
+    const double processorRate = getSampleRate();
+    const double filterRate = isUsableSampleRate (processorRate) ? processorRate : sampleRate;
+
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        highPassLeft.setSampleRate (filterRate);
+        highPassRight.setSampleRate (filterRate);
+    }
+
+    meterSampleRate = sampleRate;
+    deriveRateValues (tarnelSettings, sampleRate);
+}
+
+void VelkTarnelAudioProcessor::releaseResources()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+
+    holdLeft = 0.0;
+    levelLeft = 0.0;
+    holdRight = 0.0;
+    levelRight = 0.0;
+    overCountLeft = overCountRight = 0.0;
+
+    for (auto* filter : { &highPassLeft, &highPassRight })
+    {
+        filter->reset();
+        filter->calculateCoefficients();
+    }
+}
+
+void VelkTarnelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const int numInputs = juce::jmin (getTotalNumInputChannels(), numChannels);
+    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), numChannels);
+
+    if (numInputs >= 2)
+    {
+        for (int channel = numInputs; channel < numOutputs; ++channel)
+            buffer.clear (channel, 0, numSamples);
+    }
+    else if (numInputs == 1)
+    {
+        if (numOutputs >= 2 && numSamples > 0)
+            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+        for (int channel = 2; channel < numOutputs; ++channel)
+            buffer.clear (channel, 0, numSamples);
+    }
+
+    // A restart that a block running at the time overwrote.
+    if (holdRestartPending.exchange (false, std::memory_order_acq_rel))
+        restartHolds();
+
+    blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
+
+    const double rate = getSampleRate();
+    const double usableRate = isUsableSampleRate (rate) ? rate : meterSampleRate.get();
+    blockDuration = (double) ((float) numSamples / (float) usableRate);
+
+    PpmChannel left { levelLeft, holdLeft, overCountLeft, holdAgeLeft };
+    PpmChannel right { levelRight, holdRight, overCountRight, holdAgeRight };
+
+    levelSnapshotLeft = (float) left.level;
+    levelSnapshotRight = (float) right.level;
+    holdSnapshotLeft = (float) left.hold;
+    holdSnapshotRight = (float) right.hold;
+
+    if (numInputs == 0 || numSamples <= 0)
+        return;
+
+    const auto constants = blockConstantsOf (tarnelSettings, lrmsParameter);
+    processPpmBlock (buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples,
+                     numInputs, highPassLeft, highPassRight, constants, left, right);
+
+    levelLeft = left.level;
+    levelRight = right.level;
+    holdLeft = left.hold;
+    holdRight = right.hold;
+    holdAgeLeft = left.holdAge;
+    holdAgeRight = right.holdAge;
+    overCountLeft = left.overCount;
+    overCountRight = right.overCount;
+}
+
+void VelkTarnelAudioProcessor::restartHolds() noexcept
+{
+    const double left = levelLeft, right = levelRight;
+    holdLeft = left;
+    holdRight = right;
+    infiniteMaxLeft = left;
+    infiniteMaxRight = right;
+    holdAgeLeft = 0;
+    holdAgeRight = 0;
+}
+
+void VelkTarnelAudioProcessor::resetHolds()
+{
+    restartHolds();
+}
+
+float VelkTarnelAudioProcessor::displayLevelLeft (float fraction)
+{
+    displayedLevelLeft = interpolatedValue (levelLeft.get(), levelSnapshotLeft, fraction);
+    return displayedLevelLeft;
+}
+
+float VelkTarnelAudioProcessor::displayLevelRight (float fraction)
+{
+    displayedLevelRight = interpolatedValue (levelRight.get(), levelSnapshotRight, fraction);
+    return displayedLevelRight;
+}
+
+float VelkTarnelAudioProcessor::displayHold (Relaxed<double>& hold, float snapshot, float& displayed,
+                                             Relaxed<double>& maximum, float fraction)
+{
+    displayed = interpolatedValue (hold.get(), snapshot, fraction);
+
+    if (holdMode.get() == 1.0f)
+    {
+        double kept = maximum;
+        displayed = followInfiniteMaximum (displayed, kept);
+
+        if (kept != maximum.get())
+            maximum = kept;
+    }
+
+    return displayed;
+}
+
+float VelkTarnelAudioProcessor::displayHoldLeft (float fraction)
+{
+    return displayHold (holdLeft, holdSnapshotLeft, displayedHoldLeft, infiniteMaxLeft, fraction);
+}
+
+float VelkTarnelAudioProcessor::displayHoldRight (float fraction)
+{
+    return displayHold (holdRight, holdSnapshotRight, displayedHoldRight, infiniteMaxRight, fraction);
+}
+
+//==============================================================================
+const juce::String VelkTarnelAudioProcessor::getInputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+const juce::String VelkTarnelAudioProcessor::getOutputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+bool VelkTarnelAudioProcessor::isInputChannelStereoPair (int) const { return true; }
+bool VelkTarnelAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
+bool VelkTarnelAudioProcessor::silenceInProducesSilenceOut() const { return false; }
+double VelkTarnelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VelkTarnelAudioProcessor::acceptsMidi() const { return false; }
+bool VelkTarnelAudioProcessor::producesMidi() const { return false; }
+
+// The editor comes with the PPM editor.
+juce::AudioProcessorEditor* VelkTarnelAudioProcessor::createEditor() { return nullptr; }
+bool VelkTarnelAudioProcessor::hasEditor() const { return false; }
+
+//==============================================================================
+int VelkTarnelAudioProcessor::getNumParameters() { return 2; }
+
+const juce::String VelkTarnelAudioProcessor::getParameterName (int index)
+{
+    switch (index)
+    {
+        case holdSetting: return "Hold";
+        case lrmsSetting: return " LR/MS ";
+        default:          return {};
+    }
+}
+
+float VelkTarnelAudioProcessor::getParameter (int index)
+{
+    switch (index)
+    {
+        case holdSetting: return holdParameter;
+        case lrmsSetting: return (float) lrmsParameter.get();
+        default:          return 0.0f;
+    }
+}
+
+const juce::String VelkTarnelAudioProcessor::getParameterText (int index)
+{
+    switch (index)
+    {
+        case holdSetting: return holdModeText (holdMode);
+        case lrmsSetting: return lrmsText (lrmsMode);
+        default:          return {};
+    }
+}
+
+void VelkTarnelAudioProcessor::setParameter (int index, float newValue)
+{
+    if (index == holdSetting)
+        setHoldParameter (newValue);
+    else if (index == lrmsSetting)
+        setLrmsParameter (newValue);
+}
+
+void VelkTarnelAudioProcessor::setHoldParameter (float value)
+{
+    holdParameter = value;
+    const auto mode = (float) std::trunc ((double) value * 2.0 + 0.5);
+    holdMode = mode;
+
+    if (mode != 1.0f)
+    {
+        // A block running now works on its own copies and writes them back at its end; the
+        // pending mark makes the next block restart again before it meters.
+        restartHolds();
+        holdRestartPending.store (true, std::memory_order_release);
+    }
+}
+
+void VelkTarnelAudioProcessor::setLrmsParameter (float value)
+{
+    lrmsParameter = (double) value;
+    lrmsMode = std::trunc ((double) value + 0.5);
+}
+
+//==============================================================================
+void VelkTarnelAudioProcessor::setInternalParameter (float value, int index)
+{
+    applySetting (tarnelSettings, index, value, meterSampleRate);
+}
+
+float VelkTarnelAudioProcessor::getInternalParameter (int number)
+{
+    if (number < 0 || number >= (int) std::size (storedSettingOrder))
+        return 0.0f;
+
+    return getSetting (tarnelSettings, referenceSetting + number);
+}
+
+juce::String VelkTarnelAudioProcessor::makeLabelText (int index) const
+{
+    switch (index)
+    {
+        case holdSetting: return holdModeText (holdMode);
+        case lrmsSetting: return lrmsText (lrmsMode);
+        default:          return makeSettingLabelText (tarnelSettings, index);
+    }
+}
+
+float VelkTarnelAudioProcessor::readDefault (int index) { return readStoredDefault (index); }
+void VelkTarnelAudioProcessor::writeDefault (int index, float value) { writeStoredDefault (index, value); }
+
+bool VelkTarnelAudioProcessor::saveDefaultsToRegistry()
+{
+    saveStoredDefaults (tarnelSettings);
+    return true;
+}
+
+//==============================================================================
+int VelkTarnelAudioProcessor::getNumPrograms() { return 0; }
+int VelkTarnelAudioProcessor::getCurrentProgram() { return 0; }
+void VelkTarnelAudioProcessor::setCurrentProgram (int) {}
+const juce::String VelkTarnelAudioProcessor::getProgramName (int) { return {}; }
+void VelkTarnelAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void VelkTarnelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml (stateTag);
+    xml.setAttribute ("hold", (double) holdParameter.get());
+    xml.setAttribute ("LRMS", lrmsParameter.get());
+    copyXmlToBinary (xml, destData);
+}
+
+void VelkTarnelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
+        return;
+
+    // The modes follow a restored value as after setParameter.
+    if (const auto hold = readStateValue (*xml, "hold"))
+        setHoldParameter (*hold);
+
+    if (const auto lrms = readStateValue (*xml, "LRMS"))
+        setLrmsParameter (*lrms);
+}
+} // namespace velk::tarnel
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new velk::tarnel::VelkTarnelAudioProcessor();
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "common/IirFilter.h"
+#include "common/Relaxed.h"
+#include "tarnel/PpmSettings.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace velk::tarnel
+{
+/** The stereo PPM's processor: one per plug-in instance. Passes the audio through and meters
+    it with a quasi-peak detector; the set-up values are process-wide (tarnelSettings). */
+class VelkTarnelAudioProcessor : public juce::AudioProcessor
+{
+public:
+    VelkTarnelAudioProcessor();
+    ~VelkTarnelAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+    bool isInputChannelStereoPair (int index) const override;
+    bool isOutputChannelStereoPair (int index) const override;
+
+    bool silenceInProducesSilenceOut() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    // Two host parameters through the index-based interface: 0 "Hold", 1 " LR/MS ".
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+    int getNumParameters() override;
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    void setParameter (int index, float newValue) override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Restarts both holds from the current levels, in every hold mode: hold values and
+        Infinity maxima become the levels, hold ages 0. Called under the callback lock. */
+    void resetHolds();
+
+    /** The needle and hold-needle values to show at the elapsed fraction of the current
+        block; each keeps what it returns as the shown value. In the Infinity hold mode the
+        hold values follow the kept maxima. Called under the callback lock. */
+    float displayLevelLeft (float elapsedFraction);
+    float displayLevelRight (float elapsedFraction);
+    float displayHoldLeft (float elapsedFraction);
+    float displayHoldRight (float elapsedFraction);
+
+    /** Sets a set-up value (indices 3..9) of the process-wide record and derives its
+        dependents with this processor's sample rate; other indices do nothing. */
+    void setInternalParameter (float value, int index);
+
+    /** A set-up value as set, numbered 0 reference, 1 integration, 2 hold, 3 return, 4 over,
+        5 over reference, 6 MS; 0 for other numbers. */
+    static float getInternalParameter (int number);
+
+    /** The display text of index 0..9; empty for 2 and other indices. */
+    juce::String makeLabelText (int index) const;
+
+    static float readDefault (int index);
+    static void writeDefault (int index, float value);
+    static bool saveDefaultsToRegistry();
+
+    /** 0 Off, 1 Infinity, 2 On. */
+    float getHoldMode() const noexcept { return holdMode; }
+    double getMeterSampleRate() const noexcept { return meterSampleRate; }
+
+private:
+    friend class VelkTarnelAudioProcessorEditor;
+    friend struct ProcessorTestAccess;
+
+    void setHoldParameter (float value);
+    void setLrmsParameter (float value);
+    void restartHolds() noexcept;
+    float displayHold (Relaxed<double>& hold, float snapshot, float& displayed, Relaxed<double>& maximum, float fraction);
+
+    // Written by setParameter on any thread, read by the metering.
+    Relaxed<double> lrmsParameter { 0.0 };
+    Relaxed<double> lrmsMode { 0.0 };
+    Relaxed<float> holdParameter { 0.0f };
+    Relaxed<float> holdMode { 0.0f };
+
+    // Metering state; setParameter restarts the holds from any thread.
+    Relaxed<double> levelLeft { 0.0 }, levelRight { 0.0 };
+    Relaxed<double> holdLeft { 0.0 }, holdRight { 0.0 };
+    Relaxed<std::int32_t> holdAgeLeft { 0 }, holdAgeRight { 0 };
+    double overCountLeft = 0.0, overCountRight = 0.0;
+    Relaxed<double> infiniteMaxLeft { -0.05 }, infiniteMaxRight { -0.05 };
+
+    // A hold restart that a running block could overwrite; the next block applies it first.
+    std::atomic<bool> holdRestartPending { false };
+
+    Relaxed<double> meterSampleRate { 44100.0 };
+
+    float levelSnapshotLeft = 0.0f, levelSnapshotRight = 0.0f;
+    float holdSnapshotLeft = 0.0f, holdSnapshotRight = 0.0f;
+    float displayedLevelLeft = 0.0f, displayedLevelRight = 0.0f;
+    float displayedHoldLeft = 0.0f, displayedHoldRight = 0.0f;
+
+    IirFilter highPassLeft, highPassRight;
+
+    double blockStartTime = 0.0;
+    double blockDuration = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkTarnelAudioProcessor)
+};
+} // namespace velk::tarnel

@@ -1,0 +1,339 @@
+#include "PpmReference.h"
+#include "TarnelTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace velk::tarnel
+{
+namespace
+{
+constexpr float nanSample = std::numeric_limits<float>::quiet_NaN();
+constexpr float infSample = std::numeric_limits<float>::infinity();
+
+void setDefaults (PpmSettings& s, double rate)
+{
+    for (int index : storedSettingOrder)
+        applySetting (s, index, readStoredSetting (index), rate);
+}
+
+//==============================================================================
+// The signals the kernel must meter exactly as the plain reference does.
+enum class Signal
+{
+    noise, sines, silenceAfterLoud, bursts, impulses, nonFinite, fullScaleSquare
+};
+
+std::vector<float> makeSignal (Signal kind, int channel, int length, double rate, std::mt19937& random)
+{
+    std::vector<float> x ((size_t) length, 0.0f);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    const double pi = 3.141592653589793;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / rate;
+        float v = 0.0f;
+
+        switch (kind)
+        {
+            case Signal::noise: v = uniform (random) * (channel == 0 ? 1.0f : 0.3f); break;
+            case Signal::sines: v = (float) (0.8 * std::sin (2.0 * pi * (channel == 0 ? 1000.0 : 57.0) * t)); break;
+            case Signal::silenceAfterLoud: v = i < length / 5 ? (float) (1.5 * std::sin (2.0 * pi * 440.0 * t)) : 0.0f; break;
+            case Signal::bursts: v = (i / 700) % 3 == 0 ? uniform (random) * 2.0f : 0.0f; break;
+            case Signal::impulses: v = i % (997 + 13 * channel) == 0 ? (channel == 0 ? 1.0f : -3.0f) : 0.0f; break;
+            case Signal::nonFinite:
+                v = uniform (random);
+                if (i % 211 == 5) v = nanSample;
+                if (i % 307 == 9) v = channel == 0 ? infSample : -infSample;
+                break;
+            case Signal::fullScaleSquare: v = (i / (int) (rate / 200.0)) % 2 == 0 ? 1.0f : -1.0f; break;
+        }
+
+        x[(size_t) i] = v;
+    }
+
+    return x;
+}
+
+void expectSameChannel (const PpmChannel& a, const PpmChannel& b, const char* what, int block)
+{
+    EXPECT_EQ (a.level, b.level) << what << " block " << block;
+    EXPECT_EQ (a.hold, b.hold) << what << " block " << block;
+    EXPECT_EQ (a.overCount, b.overCount) << what << " block " << block;
+    EXPECT_EQ (a.holdAge, b.holdAge) << what << " block " << block;
+}
+
+void expectSameFilter (const IirFilter& a, const IirFilter& b, const char* what, int block)
+{
+    const auto& m = a.getMemory();
+    const auto& n = b.getMemory();
+    EXPECT_EQ (m.y, n.y) << what << " block " << block;
+    EXPECT_EQ (m.y1, n.y1) << what << " block " << block;
+    EXPECT_EQ (m.y2, n.y2) << what << " block " << block;
+    EXPECT_EQ (m.x1, n.x1) << what << " block " << block;
+    EXPECT_EQ (m.x2, n.x2) << what << " block " << block;
+    EXPECT_EQ (a.getDenormalOffset(), b.getDenormalOffset()) << what << " block " << block;
+}
+
+using PpmKernel = StoreTest;
+
+TEST_F (PpmKernel, MatchesThePlainReferenceBitForBit)
+{
+    const Signal signals[] = { Signal::noise, Signal::sines, Signal::silenceAfterLoud, Signal::bursts,
+                               Signal::impulses, Signal::nonFinite, Signal::fullScaleSquare };
+    const double rates[] = { 22050.0, 44100.0, 48000.0, 96000.0 };
+    std::mt19937 random (20261216);
+    int caseNumber = 0;
+
+    for (auto signal : signals)
+    {
+        for (double rate : rates)
+        {
+            for (int numInputs : { 1, 2 })
+            {
+                ++caseNumber;
+                const int length = 30000;
+                const auto in1 = makeSignal (signal, 0, length, rate, random);
+                const auto in2 = makeSignal (signal, 1, length, rate, random);
+
+                PpmSettings settings;
+                setDefaults (settings, rate);
+                applySetting (settings, holdTimeSetting, 0.0f, rate); // 100 ms: holds expire and decay here
+                applySetting (settings, returnSetting, 0.1f, rate);
+
+                IirFilter kernelLeft (rate, IirFilter::highPass, 4.0, 0.5, 0.0), kernelRight = kernelLeft;
+                IirFilter referenceLeft = kernelLeft, referenceRight = kernelLeft;
+                PpmChannel kernelChannels[2], referenceChannels[2];
+                double lrms = 0.0;
+
+                std::uniform_int_distribution<int> blockSize (0, 1100);
+                std::uniform_int_distribution<int> change (0, 9);
+                std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+                int block = 0;
+
+                for (int start = 0; start < length; ++block)
+                {
+                    // Set-up and host changes between blocks of every size.
+                    switch (change (random))
+                    {
+                        case 0: lrms = lrms > 0.5 ? 0.0 : 1.0; break;
+                        case 1: applySetting (settings, 3 + (int) (unit (random) * 7.0f), unit (random), rate); break;
+                        case 2: applySetting (settings, overCountSetting, 0.0f, rate); break;
+                        case 3: lrms = 0.5; break;
+                        default: break;
+                    }
+
+                    const int n = std::min (blockSize (random), length - start);
+                    const auto k = blockConstantsOf (settings, lrms);
+                    processPpmBlock (in1.data() + start, in2.data() + start, n, numInputs, kernelLeft, kernelRight, k,
+                                     kernelChannels[0], kernelChannels[1]);
+                    referencePpmBlock (in1.data() + start, in2.data() + start, n, numInputs, referenceLeft, referenceRight, k,
+                                       referenceChannels[0], referenceChannels[1]);
+                    start += n;
+
+                    SCOPED_TRACE (testing::Message() << "case " << caseNumber << " rate " << rate << " inputs " << numInputs);
+                    expectSameChannel (kernelChannels[0], referenceChannels[0], "channel 1", block);
+                    expectSameChannel (kernelChannels[1], referenceChannels[1], "channel 2", block);
+                    expectSameFilter (kernelLeft, referenceLeft, "left high-pass", block);
+                    expectSameFilter (kernelRight, referenceRight, "right high-pass", block);
+
+                    if (::testing::Test::HasFailure())
+                        return;
+                }
+
+                EXPECT_TRUE (std::isfinite (kernelChannels[0].level) && std::isfinite (kernelChannels[1].hold));
+            }
+        }
+    }
+}
+
+TEST_F (PpmKernel, ANonFiniteSampleMetersAsSilence)
+{
+    PpmSettings settings;
+    setDefaults (settings, 48000.0);
+    const auto k = blockConstantsOf (settings, 0.0);
+
+    for (float bad : { nanSample, infSample, -infSample })
+    {
+        std::vector<float> poisoned (256, 0.25f), clean (256, 0.25f);
+        poisoned[100] = bad;
+        clean[100] = 0.0f;
+
+        IirFilter a1 (48000.0, IirFilter::highPass, 4.0, 0.5, 0.0), a2 = a1, b1 = a1, b2 = a1;
+        PpmChannel p1, p2, c1, c2;
+        processPpmBlock (poisoned.data(), poisoned.data(), 256, 2, a1, a2, k, p1, p2);
+        processPpmBlock (clean.data(), clean.data(), 256, 2, b1, b2, k, c1, c2);
+        expectSameChannel (p1, c1, "poisoned", 0);
+        expectSameFilter (a1, b1, "poisoned", 0);
+    }
+}
+
+//==============================================================================
+// The detector stage on exact scaled values.
+struct Detector
+{
+    explicit Detector (double sampleRate) : rate (sampleRate) { setDefaults (settings, sampleRate); }
+
+    PpmBlockConstants constants() { return blockConstantsOf (settings, 0.0); }
+
+    void run (double s1, double s2, int count)
+    {
+        const auto k = constants();
+        std::vector<double> pairs;
+
+        for (int i = 0; i < count; ++i)
+        {
+            pairs.push_back (s1);
+            pairs.push_back (s2);
+        }
+
+        detect (pairs.data(), count, k, left, right);
+    }
+
+    PpmSettings settings;
+    double rate;
+    PpmChannel left, right;
+};
+
+TEST_F (PpmKernel, AttackReachesOnePercentInTheIntegrationTime)
+{
+    Detector d (48000.0); // default integration, about 10.15 ms: 487.2 samples
+    int samples = 0;
+
+    while (d.left.level < 0.99 && samples < 2000)
+    {
+        d.run (1.0, 0.0, 1);
+        ++samples;
+    }
+
+    EXPECT_EQ (samples, 488);
+    EXPECT_NEAR (d.settings.integrationTimeMs.get() * 48.0, 487.18, 0.01);
+
+    Detector instant (48000.0);
+    applySetting (instant.settings, integrationSetting, 0.0f, 48000.0);
+    instant.run (0.75, 0.5, 1);
+    EXPECT_EQ (instant.left.level, 0.75);
+    EXPECT_EQ (instant.right.level, 0.5);
+}
+
+TEST_F (PpmKernel, ALevelFallsToASixteenthInTheReturnTime)
+{
+    for (double rate : { 44100.0, 48000.0 })
+    {
+        Detector d (rate);
+        applySetting (d.settings, integrationSetting, 0.0f, rate);
+        d.run (1.0, 1.0, 1);
+        const auto samples = (int) std::lround (d.settings.returnTimeMs.get() * rate / 1000.0);
+        d.run (0.0, 0.0, samples);
+        EXPECT_NEAR (d.left.level, 0.0625, 1.0e-9) << rate;
+    }
+}
+
+TEST_F (PpmKernel, HoldStaysForHoldSamplesThenDecaysAtTheReturnRate)
+{
+    Detector d (44100.0); // hold 1000 ms: 44100 samples
+    applySetting (d.settings, integrationSetting, 0.0f, 44100.0);
+    ASSERT_NEAR (d.settings.holdSamples.get(), 44100.0, 1.0e-6);
+    const double release = d.settings.releaseCoefficient;
+
+    d.run (1.0, 1.0, 1);          // sets the holds
+    d.run (0.5, 1.0, 44099 - 1);  // channel 2: a level equal to the hold does not restart it
+    EXPECT_EQ (d.left.hold, 1.0);
+    EXPECT_EQ (d.right.hold, 1.0);
+    EXPECT_EQ (d.left.holdAge, 44099);
+    d.run (0.5, 1.0, 1);          // sample 44100 counting the one that set it
+    EXPECT_EQ (d.left.hold, 1.0);
+    EXPECT_EQ (d.right.hold, 1.0);
+
+    d.run (0.5, 1.0, 1);
+    const double decayed = ((1.0 + (0.0 - 1.0) * release) + 1.0e-14) - 1.0e-14;
+    EXPECT_EQ (d.left.hold, decayed);
+    EXPECT_EQ (d.right.hold, decayed);
+
+    d.run (0.5, 1.0, 1); // the steady level now lies above the decayed hold and restarts it
+    EXPECT_EQ (d.right.hold, 1.0);
+    EXPECT_EQ (d.right.holdAge, 1);
+    EXPECT_EQ (d.left.hold, ((decayed + (0.0 - decayed) * release) + 1.0e-14) - 1.0e-14);
+}
+
+TEST_F (PpmKernel, HoldAgeStopsAtTheThirtyTwoBitLimit)
+{
+    Detector d (48000.0);
+    d.left.holdAge = maximumHoldAge - 3;
+    d.right.holdAge = maximumHoldAge;
+    d.left.hold = d.right.hold = 0.5;
+    d.run (0.0, 0.0, 10);
+    EXPECT_EQ (d.left.holdAge, maximumHoldAge);
+    EXPECT_EQ (d.right.holdAge, maximumHoldAge);
+    EXPECT_LT (d.left.hold, 0.5); // long expired: still decaying
+
+    PpmChannel reference { 0.0, 0.5, 0.0, maximumHoldAge - 3 }, unused;
+    IirFilter f (48000.0, IirFilter::highPass, 4.0, 0.5, 0.0), g = f;
+    std::vector<float> silence (10, 0.0f);
+    referencePpmBlock (silence.data(), silence.data(), 10, 2, f, g, d.constants(), reference, unused);
+    EXPECT_EQ (reference.holdAge, maximumHoldAge);
+}
+
+TEST_F (PpmKernel, OverCountingAtTheLimit)
+{
+    Detector d (48000.0);
+    applySetting (d.settings, referenceSetting, 1.0f, 48000.0);      // reference units are sample units
+    applySetting (d.settings, overReferenceSetting, 0.0f, 48000.0);  // +8.15 above the reference
+    applySetting (d.settings, overCountSetting, 0.222f, 48000.0);    // limit 3
+
+    d.run (2.6, 2.55, 3);
+    EXPECT_EQ (d.left.overCount, 3.0);
+    EXPECT_EQ (d.right.overCount, 0.0);
+    d.run (2.55, 2.6, 1); // at the limit the counter holds
+    EXPECT_EQ (d.left.overCount, 3.0);
+    EXPECT_EQ (d.right.overCount, 1.0);
+    d.run (2.6, 2.6, 1);
+    EXPECT_EQ (d.left.overCount, 4.0);
+    EXPECT_EQ (d.right.overCount, 2.0);
+    d.run (0.0, 0.0, 1); // below the limit a quiet sample starts again
+    EXPECT_EQ (d.left.overCount, 4.0);
+    EXPECT_EQ (d.right.overCount, 0.0);
+    // The over test sees the scaled sample; the level hardly moves.
+    EXPECT_LT (d.left.level, 0.5);
+}
+
+TEST_F (PpmKernel, OverThresholdsFollowTheOverReference)
+{
+    struct Case
+    {
+        float overReference, reference;
+        double over, notOver; // scaled values
+    };
+
+    const auto inverse = [] (float reference)
+    {
+        PpmSettings s;
+        applySetting (s, referenceSetting, reference, 48000.0);
+        return s.referenceGainInverse.get();
+    };
+
+    const double atMinus3 = 0.7071 * inverse (0.5f);
+    const Case cases[] = {
+        { 0.0f, 1.0f, 2.6, 2.55 },
+        { 0.0f, 0.5f, 2.5556419010641385, 2.5556 },
+        { 0.333f, 0.5f, atMinus3, atMinus3 * 0.9999 },
+        { 0.333f, 1.0f, 0.7071, 0.70709 },
+        { 0.666f, 1.0f, 0.8912509381337456, 0.89125 },
+        { 1.0f, 0.0f, inverse (0.0f), inverse (0.0f) * 0.99999 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Detector d (48000.0);
+        applySetting (d.settings, referenceSetting, c.reference, 48000.0);
+        applySetting (d.settings, overReferenceSetting, c.overReference, 48000.0);
+        d.run (c.over, c.notOver, 1);
+        EXPECT_EQ (d.left.overCount, 1.0) << c.overReference << " / " << c.reference;
+        EXPECT_EQ (d.right.overCount, 0.0) << c.overReference << " / " << c.reference;
+    }
+}
+} // namespace
+} // namespace velk::tarnel

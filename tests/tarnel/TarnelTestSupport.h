@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/StoredDefaults.h"
+#include "tarnel/PpmDetector.h"
+#include "tarnel/TarnelSettings.h"
+#include "tarnel/VelkTarnelAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace velk::tarnel
+{
+/** The processor's private state, for tests. */
+struct ProcessorTestAccess
+{
+    using P = VelkTarnelAudioProcessor;
+
+    static double level (P& p, int channel) { return channel == 0 ? p.levelLeft.get() : p.levelRight.get(); }
+    static double hold (P& p, int channel) { return channel == 0 ? p.holdLeft.get() : p.holdRight.get(); }
+    static std::int32_t holdAge (P& p, int channel) { return channel == 0 ? p.holdAgeLeft.get() : p.holdAgeRight.get(); }
+    static double& overCount (P& p, int channel) { return channel == 0 ? p.overCountLeft : p.overCountRight; }
+    static double infiniteMax (P& p, int channel) { return channel == 0 ? p.infiniteMaxLeft.get() : p.infiniteMaxRight.get(); }
+    static float levelSnapshot (P& p, int channel) { return channel == 0 ? p.levelSnapshotLeft : p.levelSnapshotRight; }
+    static float holdSnapshot (P& p, int channel) { return channel == 0 ? p.holdSnapshotLeft : p.holdSnapshotRight; }
+    static double lrmsMode (P& p) { return p.lrmsMode; }
+    static double blockDuration (P& p) { return p.blockDuration; }
+    static double blockStartTime (P& p) { return p.blockStartTime; }
+    static IirFilter& highPass (P& p, int channel) { return channel == 0 ? p.highPassLeft : p.highPassRight; }
+
+    static void setLevels (P& p, double left, double right)
+    {
+        p.levelLeft = left;
+        p.levelRight = right;
+    }
+
+    static void setHolds (P& p, double left, double right, std::int32_t age)
+    {
+        p.holdLeft = left;
+        p.holdRight = right;
+        p.holdAgeLeft = age;
+        p.holdAgeRight = age;
+    }
+
+    static void setInfiniteMaxima (P& p, double left, double right)
+    {
+        p.infiniteMaxLeft = left;
+        p.infiniteMaxRight = right;
+    }
+
+    static void setSnapshots (P& p, float level, float hold)
+    {
+        p.levelSnapshotLeft = p.levelSnapshotRight = level;
+        p.holdSnapshotLeft = p.holdSnapshotRight = hold;
+    }
+};
+
+/** Gives every test its own stored-defaults folder and a fresh process-wide record. */
+class StoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
+            previousConfigHome = std::string (old);
+
+        // Unique across processes: test programs run side by side.
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("tarnel_store_" + juce::Uuid().toString());
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        resetSettingsForTests();
+    }
+
+    void TearDown() override
+    {
+        resetSettingsForTests();
+
+        if (previousConfigHome)
+            ::setenv ("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
+        else
+            ::unsetenv ("XDG_CONFIG_HOME");
+
+        folder.deleteRecursively();
+    }
+
+    static juce::String pathOf (const char* name)
+    {
+        return juce::String ("HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKTARNEL\\") + name;
+    }
+
+    static void store (const char* name, const juce::String& text) { platform::writeStoredValue (pathOf (name), text); }
+    static juce::String stored (const char* name) { return platform::readStoredValue (pathOf (name), "<missing>"); }
+
+    juce::File folder;
+    std::optional<std::string> previousConfigHome;
+};
+
+/** A processor configured for a channel layout and prepared at a rate. */
+inline std::unique_ptr<VelkTarnelAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs,
+                                                                        double sampleRate, int blockSize = 512)
+{
+    auto processor = std::make_unique<VelkTarnelAudioProcessor>();
+    processor->setPlayConfigDetails (numInputs, numOutputs, sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+inline void process (VelkTarnelAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+} // namespace velk::tarnel
