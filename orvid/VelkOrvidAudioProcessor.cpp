@@ -5,6 +5,7 @@
 #include "common/InfiniteHold.h"
 #include "common/SampleRate.h"
 #include "common/StateValue.h"
+#include "orvid/VuDetector.h"
 #include "orvid/VelkOrvidAudioProcessorEditor.h"
 
 #include <cmath>
@@ -24,171 +25,6 @@ juce::String lrmsText (float value)
 {
     return value >= 0.5f ? " MS " : " LR ";
 }
-
-// processBlock runs the filters of the two meter channels side by side, one lane each, on
-// local copies of their state that it writes back at the end of the block. Lane-wise vector
-// arithmetic is the scalar arithmetic, operation for operation.
-using DoublePair = double __attribute__ ((vector_size (16)));
-using FloatPair = float __attribute__ ((vector_size (8)));
-
-DoublePair asFloats (DoublePair v) noexcept
-{
-    return __builtin_convertvector (__builtin_convertvector (v, FloatPair), DoublePair);
-}
-
-struct BiquadPair
-{
-    BiquadPair (const IirFilter& first, const IirFilter& second)
-    {
-        const auto& k1 = first.getCoefficients();
-        const auto& k2 = second.getCoefficients();
-        b0 = DoublePair { k1.b0, k2.b0 };
-        b1 = DoublePair { k1.b1, k2.b1 };
-        b2 = DoublePair { k1.b2, k2.b2 };
-        a1 = DoublePair { k1.a1, k2.a1 };
-        a2 = DoublePair { k1.a2, k2.a2 };
-    }
-
-    DoublePair b0, b1, b2, a1, a2;
-};
-
-struct MemoryPair
-{
-    MemoryPair (const IirFilter& first, const IirFilter& second)
-    {
-        const auto& m1 = first.getMemory();
-        const auto& m2 = second.getMemory();
-        y = DoublePair { m1.y, m2.y };
-        y1 = DoublePair { m1.y1, m2.y1 };
-        y2 = DoublePair { m1.y2, m2.y2 };
-        x1 = DoublePair { m1.x1, m2.x1 };
-        x2 = DoublePair { m1.x2, m2.x2 };
-    }
-
-    IirFilter::Memory lane (int i) const noexcept { return { y[i], y1[i], y2[i], x1[i], x2[i] }; }
-
-    // IirFilter::biquadOutput and IirFilter::advance, lane by lane.
-    DoublePair output (const BiquadPair& k, DoublePair xd) const noexcept
-    {
-        return (((k.b0 * xd + k.b1 * x1) + k.b2 * x2) - k.a1 * y1) - k.a2 * y2;
-    }
-
-    void advance (DoublePair xd, DoublePair out, DoublePair d) noexcept
-    {
-        x2 = x1;
-        x1 = xd;
-        y2 = y1;
-        y1 = out + d;
-        y = out;
-    }
-
-    DoublePair y, y1, y2, x1, x2;
-};
-
-/** The two input high-pass filters. */
-struct InputFilters
-{
-    InputFilters (const IirFilter& left, const IirFilter& right)
-        : k (left, right), memory (left, right), offset { left.getDenormalOffset(), right.getDenormalOffset() } {}
-
-    DoublePair process (DoublePair x) noexcept
-    {
-        offset = -offset;
-        const DoublePair xd = x + offset;
-        const DoublePair out = memory.output (k, xd);
-        memory.advance (xd, out, offset);
-        return out;
-    }
-
-    void store (IirFilter& filter, int lane) const noexcept
-    {
-        filter.setMemory (memory.lane (lane));
-        filter.setDenormalOffset (offset[lane]);
-    }
-
-    BiquadPair k;
-    MemoryPair memory;
-    DoublePair offset;
-};
-
-/** The attack and release filters of both meter channels. After every step the filter just
-    used hands its memory to the other, so a channel's two filters always share one memory and
-    differ only in coefficients and offset. Both candidate outputs are computed and the one the
-    level comparison picks is kept, without a branch. */
-struct Ballistics
-{
-    Ballistics (const IirFilter& attack1, const IirFilter& release1, const IirFilter& attack2, const IirFilter& release2,
-                float level1, float level2)
-        : attackK (attack1, attack2), releaseK (release1, release2), memory (attack1, attack2),
-          attackOffset { attack1.getDenormalOffset(), attack2.getDenormalOffset() },
-          releaseOffset { release1.getDenormalOffset(), release2.getDenormalOffset() },
-          level { level1, level2 } {}
-
-    void process (DoublePair drive) noexcept
-    {
-        const DoublePair attackD = -attackOffset, releaseD = -releaseOffset;
-        const DoublePair attackX = drive + attackD, releaseX = drive + releaseD;
-        const DoublePair attackOut = memory.output (attackK, attackX);
-        const DoublePair releaseOut = memory.output (releaseK, releaseX);
-        const auto rising = drive > level;
-
-        const DoublePair out = rising ? attackOut : releaseOut;
-        attackOffset = rising ? attackD : attackOffset;
-        releaseOffset = rising ? releaseOffset : releaseD;
-        memory.advance (rising ? attackX : releaseX, out, rising ? attackD : releaseD);
-        level = asFloats (out);
-    }
-
-    void store (IirFilter& attack, IirFilter& release, int lane) const noexcept
-    {
-        attack.setMemory (memory.lane (lane));
-        release.setMemory (memory.lane (lane));
-        attack.setDenormalOffset (attackOffset[lane]);
-        release.setDenormalOffset (releaseOffset[lane]);
-    }
-
-    BiquadPair attackK, releaseK;
-    MemoryPair memory;
-    DoublePair attackOffset, releaseOffset;
-    DoublePair level; // the float levels, widened
-};
-
-/** A meter channel's over counter: consecutive samples at or above the threshold. Once it has
-    reached the limit it holds until the display takes it. */
-struct OverCounter
-{
-    void process (double overLevel, double threshold, double limit) noexcept
-    {
-        if (overLevel >= threshold)
-            count += 1.0;
-        else if (count < limit)
-            count = 0.0;
-    }
-
-    double count;
-};
-
-/** Peak hold on a ballistic level, with hold time and decay. */
-struct PeakHold
-{
-    void process (float level, float holdLength, double decay) noexcept
-    {
-        if (level >= value)
-        {
-            value = level;
-            age = 0.0f;
-        }
-
-        // value - value * decay is bit for bit value + (0 - value) * decay, one step shorter.
-        if (age >= holdLength)
-            value = (float) ((double) value - (double) value * decay);
-
-        age += 1.0f;
-    }
-
-    float value;
-    float age;
-};
 } // namespace
 
 VelkOrvidAudioProcessor::VelkOrvidAudioProcessor()
@@ -302,69 +138,11 @@ void VelkOrvidAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (numInputs == 0)
         return;
 
-    const float* inputLeft = buffer.getReadPointer (0);
-
-    // With one input, the second lane runs a copy of the left filter on the same samples, so
-    // both lanes carry the left channel; only the left filter's lane is kept.
-    const float* inputRight = numInputs >= 2 ? buffer.getReadPointer (1) : inputLeft;
-    InputFilters input (highPassLeft, numInputs >= 2 ? highPassRight : highPassLeft);
-    Ballistics meters (attackLeft, releaseLeft, attackRight, releaseRight, levelLeft, levelRight);
-    OverCounter over1 { overCountLeft }, over2 { overCountRight };
-    PeakHold hold1 { holdLeft, holdAgeLeft }, hold2 { holdRight, holdAgeRight };
-    const float holdLength = holdSamples;
-    const double decay = holdDecay;
-    const auto& settings = vuSettings;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const DoublePair filtered = input.process (DoublePair { inputLeft[i], inputRight[i] });
-        const auto a = (float) filtered[0];
-        const auto b = (float) filtered[1];
-        float c1 = a, c2 = b;
-
-        if (lrmsParameter.get() > 0.5f)
-        {
-            const float m = settings.vuM;
-            const float k = m >= 0.6f ? 0.5f : (m >= 0.3f ? 0.708f : 1.0f);
-            c1 = (a + b) * k;
-            c2 = a - b;
-        }
-
-        const float r1 = std::abs (c1);
-        const float r2 = std::abs (c2);
-
-        const double referenceInverse = settings.referenceGainInverse;
-        const double calibration = settings.vuType < 0.5f ? 1.114 : 1.096;
-        meters.process ((((((DoublePair { r1, r2 } * 1.4142136) * calibration) * referenceInverse) * 0.8) * 1.033));
-
-        const double step = settings.overReferenceStep;
-        const double threshold = step < 0.25 ? 2.51188643150958
-                               : step < 0.5  ? 0.7071 * referenceInverse
-                               : step < 0.75 ? 0.8912509381337456 * referenceInverse
-                                             : referenceInverse;
-        const double overLimit = settings.overCountLimit;
-        over1.process ((float) ((double) r1 * referenceInverse), threshold, overLimit);
-        over2.process ((float) ((double) r2 * referenceInverse), threshold, overLimit);
-
-        hold1.process ((float) meters.level[0], holdLength, decay);
-        hold2.process ((float) meters.level[1], holdLength, decay);
-    }
-
-    input.store (highPassLeft, 0);
-
-    if (numInputs >= 2)
-        input.store (highPassRight, 1);
-
-    meters.store (attackLeft, releaseLeft, 0);
-    meters.store (attackRight, releaseRight, 1);
-    levelLeft = (float) meters.level[0];
-    levelRight = (float) meters.level[1];
-    holdLeft = hold1.value;
-    holdAgeLeft = hold1.age;
-    holdRight = hold2.value;
-    holdAgeRight = hold2.age;
-    overCountLeft = over1.count;
-    overCountRight = over2.count;
+    VuDetectorState state { highPassLeft, highPassRight, attackLeft, releaseLeft, attackRight, releaseRight,
+                            levelLeft, levelRight, holdLeft, holdRight, holdAgeLeft, holdAgeRight,
+                            overCountLeft, overCountRight };
+    meterVuBlock ({ buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples },
+                  state, { holdSamples, holdDecay }, lrmsParameter);
 }
 
 void VelkOrvidAudioProcessor::resetHolds (float elapsedFraction)

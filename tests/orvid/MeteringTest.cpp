@@ -1,4 +1,5 @@
 #include "OrvidTestSupport.h"
+#include "VuReferenceDetector.h"
 
 #include <cmath>
 #include <algorithm>
@@ -277,112 +278,6 @@ TEST_F (Metering, RisingLevelFollowsTheAttackFilterAndFallingTheReleaseFilterWit
 }
 
 //==============================================================================
-// The detector written out sample by sample with the processor's own filters, as the rule
-// reads; processBlock must agree with it bit for bit, whatever its own arrangement.
-struct StepByStepDetector
-{
-    explicit StepByStepDetector (VelkOrvidAudioProcessor& p)
-        : highPassLeft (Access::highPassLeft (p)), highPassRight (Access::highPassRight (p)),
-          attackLeft (Access::attackLeft (p)), releaseLeft (Access::releaseLeft (p)),
-          attackRight (Access::attackRight (p)), releaseRight (Access::releaseRight (p)),
-          holdLength (Access::holdSamples (p)), decay (Access::holdDecay (p)) {}
-
-    void process (const juce::AudioBuffer<float>& buffer, int numInputs, float lrms)
-    {
-        const auto& s = vuSettings;
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            float a, b;
-
-            if (numInputs >= 2)
-            {
-                a = (float) highPassLeft.processSample (buffer.getSample (0, i));
-                b = (float) highPassRight.processSample (buffer.getSample (1, i));
-            }
-            else
-            {
-                a = b = (float) highPassLeft.processSample (buffer.getSample (0, i));
-            }
-
-            float c1 = a, c2 = b;
-
-            if (lrms > 0.5f)
-            {
-                const float k = s.vuM >= 0.6f ? 0.5f : (s.vuM >= 0.3f ? 0.708f : 1.0f);
-                c1 = (a + b) * k;
-                c2 = a - b;
-            }
-
-            const float r1 = std::abs (c1), r2 = std::abs (c2);
-            const double f = s.vuType < 0.5f ? 1.114 : 1.096;
-            const double t1 = ((((r1 * 1.4142136) * f) * s.referenceGainInverse) * 0.8) * 1.033;
-            const double t2 = ((((r2 * 1.4142136) * f) * s.referenceGainInverse) * 0.8) * 1.033;
-
-            ballistics (t1, level1, attackLeft, releaseLeft);
-            ballistics (t2, level2, attackRight, releaseRight);
-
-            const double inverse = s.referenceGainInverse;
-            const auto o1 = (float) (r1 * inverse);
-            const auto o2 = (float) (r2 * inverse);
-            const double step = s.overReferenceStep;
-            const double theta = step < 0.25 ? 2.51188643150958
-                               : step < 0.5  ? 0.7071 * inverse
-                               : step < 0.75 ? 0.8912509381337456 * inverse
-                                             : inverse;
-            countOver (o1, theta, over1);
-            countOver (o2, theta, over2);
-
-            peakHold (level1, hold1, age1);
-            peakHold (level2, hold2, age2);
-        }
-    }
-
-    static void ballistics (double t, float& level, IirFilter& attack, IirFilter& release)
-    {
-        auto& used = t > level ? attack : release;
-        auto& other = t > level ? release : attack;
-        level = (float) used.processSample (t);
-        used.copyMemoryTo (other);
-    }
-
-    void countOver (float o, double theta, double& count) const
-    {
-        if (o >= theta)
-            count += 1.0;
-        else if (count < vuSettings.overCountLimit)
-            count = 0.0;
-    }
-
-    void peakHold (float level, float& hold, float& age) const
-    {
-        if (level >= hold)
-        {
-            hold = level;
-            age = 0.0f;
-        }
-
-        if (age >= holdLength)
-            hold = (float) (hold + (0.0 - hold) * decay);
-
-        age += 1.0f;
-    }
-
-    IirFilter highPassLeft, highPassRight, attackLeft, releaseLeft, attackRight, releaseRight;
-    float holdLength;
-    double decay;
-    float level1 = 0.0f, level2 = 0.0f, hold1 = 0.0f, hold2 = 0.0f, age1 = 0.0f, age2 = 0.0f;
-    double over1 = 0.0, over2 = 0.0;
-};
-
-bool sameState (const IirFilter& a, const IirFilter& b)
-{
-    const auto& m = a.getMemory();
-    const auto& n = b.getMemory();
-    return m.y == n.y && m.y1 == n.y1 && m.y2 == n.y2 && m.x1 == n.x1 && m.x2 == n.x2
-        && a.getDenormalOffset() == b.getDenormalOffset();
-}
-
 struct DetectorCase
 {
     int numInputs;
@@ -406,7 +301,7 @@ TEST_P (Detector, AgreesWithTheStepByStepRuleBitForBit)
     p->setPlayConfigDetails (c.numInputs, 2, 44100.0, c.blockSize);
     p->prepareToPlay (44100.0, c.blockSize);
 
-    StepByStepDetector expected (*p);
+    VuReferenceDetector expected (*p);
     juce::Random random (42);
     juce::AudioBuffer<float> buffer (2, c.blockSize);
     int position = 0;
@@ -423,7 +318,8 @@ TEST_P (Detector, AgreesWithTheStepByStepRuleBitForBit)
         }
 
         process (*p, buffer);
-        expected.process (buffer, c.numInputs, c.lrms);
+        expected.process (buffer.getReadPointer (0), c.numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, c.blockSize,
+                          [&] (int) { return VuReferenceDetector::liveSetup (c.lrms); });
 
         ASSERT_EQ (Access::levelLeft (*p), expected.level1) << "block " << block;
         ASSERT_EQ (Access::levelRight (*p), expected.level2) << "block " << block;
@@ -433,12 +329,12 @@ TEST_P (Detector, AgreesWithTheStepByStepRuleBitForBit)
         ASSERT_EQ (Access::holdAgeRight (*p), expected.age2) << "block " << block;
         ASSERT_EQ (Access::overCountLeft (*p), expected.over1) << "block " << block;
         ASSERT_EQ (Access::overCountRight (*p), expected.over2) << "block " << block;
-        ASSERT_TRUE (sameState (Access::highPassLeft (*p), expected.highPassLeft));
-        ASSERT_TRUE (sameState (Access::highPassRight (*p), expected.highPassRight));
-        ASSERT_TRUE (sameState (Access::attackLeft (*p), expected.attackLeft));
-        ASSERT_TRUE (sameState (Access::releaseLeft (*p), expected.releaseLeft));
-        ASSERT_TRUE (sameState (Access::attackRight (*p), expected.attackRight));
-        ASSERT_TRUE (sameState (Access::releaseRight (*p), expected.releaseRight));
+        ASSERT_TRUE (sameFilterState ("highPassLeft", Access::highPassLeft (*p), expected.highPassLeft));
+        ASSERT_TRUE (sameFilterState ("highPassRight", Access::highPassRight (*p), expected.highPassRight));
+        ASSERT_TRUE (sameFilterState ("attackLeft", Access::attackLeft (*p), expected.attackLeft));
+        ASSERT_TRUE (sameFilterState ("releaseLeft", Access::releaseLeft (*p), expected.releaseLeft));
+        ASSERT_TRUE (sameFilterState ("attackRight", Access::attackRight (*p), expected.attackRight));
+        ASSERT_TRUE (sameFilterState ("releaseRight", Access::releaseRight (*p), expected.releaseRight));
     }
 
     EXPECT_GT (expected.over1 + expected.over2 + (double) expected.hold1, 0.0);

@@ -1,0 +1,252 @@
+#include "orvid/VuDetector.h"
+
+#include "common/MeteredSample.h"
+
+#include <cstdint>
+#include <immintrin.h>
+#include <cstring>
+#include <limits>
+
+// The detector's arithmetic, arranged for speed. Every value is computed by the same
+// operations in the same order as the sample-by-sample rule; only the arrangement differs:
+// - the two meter channels run side by side in vector lanes, and the attack and release
+//   candidates of both channels in four lanes, the level comparison picking one without a
+//   branch;
+// - the input high-pass feed-forward sums of a stretch of samples are computed ahead of the
+//   loop, so that the loop carries only the recursions;
+// - state lives in local variables for the block;
+// - the set-up is read for every sample and compared bit for bit with the one in force; only
+//   a change re-derives the factors, and a change of the matrix switches the loop.
+// The loop body is compiled for the baseline instruction set, for AVX2 and for AVX-512 (whose
+// 32 vector registers hold the whole state); all make the same numbers (no contraction into
+// fused multiply-adds anywhere).
+
+namespace velk::orvid
+{
+namespace
+{
+#define VELK_INLINE [[gnu::always_inline]] inline
+
+using D2 = double __attribute__ ((vector_size (16)));
+using D4 = double __attribute__ ((vector_size (32)));
+using F4 = float __attribute__ ((vector_size (16)));
+using M2 = std::int64_t __attribute__ ((vector_size (16)));
+using M4 = std::int64_t __attribute__ ((vector_size (32)));
+using U4 = std::uint32_t __attribute__ ((vector_size (16)));
+using AliasU32 = std::uint32_t __attribute__ ((may_alias));
+using AliasU64 = std::uint64_t __attribute__ ((may_alias));
+
+constexpr int stretch = 256; // samples whose feed-forward sums are computed ahead
+
+template <typename To, typename From>
+VELK_INLINE To bitsOf (From value) noexcept
+{
+    static_assert (sizeof (To) == sizeof (From));
+    To to;
+    std::memcpy (&to, &value, sizeof (to));
+    return to;
+}
+
+/** A set-up as raw bits, compared whole. */
+struct SetupBits
+{
+    std::uint32_t lrms, midAttenuation, meterType;
+    std::uint64_t referenceGainInverse, overReferenceStep, overCountLimit;
+
+    VELK_INLINE bool operator!= (const SetupBits& o) const noexcept
+    {
+        return ((lrms ^ o.lrms) | (midAttenuation ^ o.midAttenuation) | (meterType ^ o.meterType)
+                | (referenceGainInverse ^ o.referenceGainInverse) | (overReferenceStep ^ o.overReferenceStep)
+                | (overCountLimit ^ o.overCountLimit)) != 0;
+    }
+};
+
+VELK_INLINE std::uint32_t loadRelaxed (const Relaxed<float>& value) noexcept
+{
+    static_assert (sizeof (value) == sizeof (float));
+    return __atomic_load_n (reinterpret_cast<const AliasU32*> (&value), __ATOMIC_RELAXED);
+}
+
+VELK_INLINE std::uint64_t loadRelaxed (const Relaxed<double>& value) noexcept
+{
+    static_assert (sizeof (value) == sizeof (double));
+    return __atomic_load_n (reinterpret_cast<const AliasU64*> (&value), __ATOMIC_RELAXED);
+}
+
+/** Reads the processor's parameter and the process-wide record, as they are now. */
+struct LiveReader
+{
+    const Relaxed<float>& lrms;
+
+    VELK_INLINE SetupBits read (int) const noexcept
+    {
+        const auto& s = vuSettings;
+        return { loadRelaxed (lrms), loadRelaxed (s.vuM), loadRelaxed (s.vuType),
+                 loadRelaxed (s.referenceGainInverse), loadRelaxed (s.overReferenceStep), loadRelaxed (s.overCountLimit) };
+    }
+};
+
+/** A given set-up for every sample. */
+struct ScriptedReader
+{
+    const VuDetectorSetup* setups;
+
+    VELK_INLINE SetupBits read (int i) const noexcept
+    {
+        const auto& s = setups[i];
+        return { bitsOf<std::uint32_t> (s.lrms), bitsOf<std::uint32_t> (s.midAttenuation), bitsOf<std::uint32_t> (s.meterType),
+                 bitsOf<std::uint64_t> (s.referenceGainInverse), bitsOf<std::uint64_t> (s.overReferenceStep),
+                 bitsOf<std::uint64_t> (s.overCountLimit) };
+    }
+};
+
+/** The factors a set-up gives. */
+struct Factors
+{
+    bool midSide;
+    float midFactor;
+    double calibration;
+    double referenceInverse;
+    double threshold;
+    double limit;
+
+    // With a finite positive reference inverse, "(double) (float) (r x inverse) >= threshold"
+    // holds exactly from one rectified sample r on, the overBound (NaN: never).
+    bool bounded;
+    double overBound;
+};
+
+bool overs (float r, double inverse, double threshold) noexcept
+{
+    return (double) (float) ((double) r * inverse) >= threshold;
+}
+
+double findOverBound (double inverse, double threshold) noexcept
+{
+    constexpr std::uint32_t infinityBits = 0x7f800000u;
+
+    if (! overs (bitsOf<float> (infinityBits), inverse, threshold))
+        return std::numeric_limits<double>::quiet_NaN();
+
+    // The test is monotone in r: search the smallest non-negative float that passes.
+    std::uint32_t low = 0, high = infinityBits;
+
+    while (low < high)
+    {
+        const std::uint32_t middle = low + (high - low) / 2;
+
+        if (overs (bitsOf<float> (middle), inverse, threshold))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+
+    return (double) bitsOf<float> (low);
+}
+
+[[gnu::noinline]] Factors deriveFactors (SetupBits bits) noexcept
+{
+    const auto lrms = bitsOf<float> (bits.lrms);
+    const auto m = bitsOf<float> (bits.midAttenuation);
+    const auto type = bitsOf<float> (bits.meterType);
+    const auto inverse = bitsOf<double> (bits.referenceGainInverse);
+    const auto step = bitsOf<double> (bits.overReferenceStep);
+
+    Factors f;
+    f.midSide = lrms > 0.5f;
+    f.midFactor = m >= 0.6f ? 0.5f : (m >= 0.3f ? 0.708f : 1.0f);
+    f.calibration = type < 0.5f ? 1.114 : 1.096;
+    f.referenceInverse = inverse;
+    f.threshold = step < 0.25 ? 2.51188643150958
+                : step < 0.5  ? 0.7071 * inverse
+                : step < 0.75 ? 0.8912509381337456 * inverse
+                              : inverse;
+    f.limit = bitsOf<double> (bits.overCountLimit);
+    f.bounded = inverse > 0.0 && inverse < std::numeric_limits<double>::infinity();
+    f.overBound = f.bounded ? findOverBound (inverse, f.threshold) : 0.0;
+    return f;
+}
+
+} // namespace
+
+// The loop, once per instruction set; each copy is compiled for its own target.
+namespace portable
+{
+namespace
+{
+#include "orvid/VuDetectorLoop.inc"
+} // namespace
+} // namespace portable
+
+#pragma GCC push_options
+#pragma GCC target ("avx2")
+#define VELK_DETECTOR_AVX 1
+namespace avx2
+{
+namespace
+{
+#include "orvid/VuDetectorLoop.inc"
+} // namespace
+} // namespace avx2
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target ("avx2,avx512f,avx512vl,avx512dq")
+namespace avx512
+{
+namespace
+{
+#include "orvid/VuDetectorLoop.inc"
+} // namespace
+} // namespace avx512
+#undef VELK_DETECTOR_AVX
+#pragma GCC pop_options
+
+namespace
+{
+template <typename Reader>
+void meter (VuDetectorPath path, const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
+            const Reader& reader) noexcept
+{
+    if (path == VuDetectorPath::avx512)
+        avx512::runDetector (input, state, timing, reader);
+    else if (path == VuDetectorPath::avx2)
+        avx2::runDetector (input, state, timing, reader);
+    else
+        portable::runDetector (input, state, timing, reader);
+}
+} // namespace
+
+bool canRun (VuDetectorPath path) noexcept
+{
+    switch (path)
+    {
+        case VuDetectorPath::portable: return true;
+        case VuDetectorPath::avx2:     return __builtin_cpu_supports ("avx2");
+        case VuDetectorPath::avx512:
+            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512dq");
+    }
+
+    return false;
+}
+
+VuDetectorPath fastestVuDetectorPath() noexcept
+{
+    static const auto path = canRun (VuDetectorPath::avx512) ? VuDetectorPath::avx512
+                           : canRun (VuDetectorPath::avx2) ? VuDetectorPath::avx2
+                                                           : VuDetectorPath::portable;
+    return path;
+}
+
+void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
+                   const Relaxed<float>& lrmsParameter) noexcept
+{
+    meter (fastestVuDetectorPath(), input, state, timing, LiveReader { lrmsParameter });
+}
+
+void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
+                   const VuDetectorSetup* setups, VuDetectorPath path) noexcept
+{
+    meter (canRun (path) ? path : VuDetectorPath::portable, input, state, timing, ScriptedReader { setups });
+}
+} // namespace velk::orvid
