@@ -3,8 +3,8 @@
 #include "common/MeteredSample.h"
 
 #include <cstdint>
-#include <immintrin.h>
 #include <cstring>
+#include <immintrin.h>
 #include <limits>
 
 // The detector's arithmetic, arranged for speed. Every value is computed by the same
@@ -14,7 +14,10 @@
 //   branch;
 // - the input high-pass feed-forward sums of a stretch of samples are computed ahead of the
 //   loop, so that the loop carries only the recursions;
-// - state lives in local variables for the block;
+// - the input stage, the ballistics and the hold work on different samples in one step (the
+//   ballistics two samples behind the input, the hold one behind the ballistics), so that
+//   their recursions overlap instead of waiting for each other;
+// - state lives in local variables for a stretch;
 // - the set-up is read for every sample and compared bit for bit with the one in force; only
 //   a change re-derives the factors, and a change of the matrix switches the loop.
 // The loop body is compiled for the baseline instruction set, for AVX2 and for AVX-512 (whose
@@ -73,14 +76,14 @@ VELK_INLINE std::uint64_t loadRelaxed (const Relaxed<double>& value) noexcept
     return __atomic_load_n (reinterpret_cast<const AliasU64*> (&value), __ATOMIC_RELAXED);
 }
 
-/** Reads the processor's parameter and the process-wide record, as they are now. */
+/** Reads the processor's parameter and the set-up record, as they are now. */
 struct LiveReader
 {
     const Relaxed<float>& lrms;
+    const VuSettings& s;
 
     VELK_INLINE SetupBits read (int) const noexcept
     {
-        const auto& s = vuSettings;
         return { loadRelaxed (lrms), loadRelaxed (s.vuM), loadRelaxed (s.vuType),
                  loadRelaxed (s.referenceGainInverse), loadRelaxed (s.overReferenceStep), loadRelaxed (s.overCountLimit) };
     }
@@ -128,8 +131,23 @@ double findOverBound (double inverse, double threshold) noexcept
     if (! overs (bitsOf<float> (infinityBits), inverse, threshold))
         return std::numeric_limits<double>::quiet_NaN();
 
-    // The test is monotone in r: search the smallest non-negative float that passes.
+    // The test is monotone in r: find the smallest non-negative float that passes, from the
+    // float nearest threshold / inverse, which lies within an ulp or two of it.
     std::uint32_t low = 0, high = infinityBits;
+    const double guess = threshold / inverse;
+
+    if (guess >= 0.0 && guess < 3.0e38)
+    {
+        const std::uint32_t g = bitsOf<std::uint32_t> ((float) guess);
+        low = g > 4 ? g - 4 : 0;
+        high = g + 4 < infinityBits ? g + 4 : infinityBits;
+
+        if (overs (bitsOf<float> (low), inverse, threshold))
+            low = 0;
+
+        if (! overs (bitsOf<float> (high), inverse, threshold))
+            high = infinityBits;
+    }
 
     while (low < high)
     {
@@ -144,8 +162,10 @@ double findOverBound (double inverse, double threshold) noexcept
     return (double) bitsOf<float> (low);
 }
 
-[[gnu::noinline]] Factors deriveFactors (SetupBits bits) noexcept
+[[gnu::noinline]] Factors deriveFactors (std::uint32_t lrmsBits, std::uint32_t midBits, std::uint32_t typeBits,
+                                        std::uint64_t inverseBits, std::uint64_t stepBits, std::uint64_t limitBits) noexcept
 {
+    const SetupBits bits { lrmsBits, midBits, typeBits, inverseBits, stepBits, limitBits };
     const auto lrms = bitsOf<float> (bits.lrms);
     const auto m = bitsOf<float> (bits.midAttenuation);
     const auto type = bitsOf<float> (bits.meterType);
@@ -239,9 +259,9 @@ VuDetectorPath fastestVuDetectorPath() noexcept
 }
 
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
-                   const Relaxed<float>& lrmsParameter) noexcept
+                   const Relaxed<float>& lrmsParameter, const VuSettings& settings) noexcept
 {
-    meter (fastestVuDetectorPath(), input, state, timing, LiveReader { lrmsParameter });
+    meter (fastestVuDetectorPath(), input, state, timing, LiveReader { lrmsParameter, settings });
 }
 
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
