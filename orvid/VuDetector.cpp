@@ -166,6 +166,15 @@ double findOverBound (double inverse, double threshold) noexcept
                                         std::uint64_t inverseBits, std::uint64_t stepBits, std::uint64_t limitBits) noexcept
 {
     const SetupBits bits { lrmsBits, midBits, typeBits, inverseBits, stepBits, limitBits };
+
+    // Blocks mostly start with the set-up of the block before.
+    static thread_local SetupBits lastBits {};
+    static thread_local Factors lastFactors {};
+    static thread_local bool known = false;
+
+    if (known && ! (bits != lastBits))
+        return lastFactors;
+
     const auto lrms = bitsOf<float> (bits.lrms);
     const auto m = bitsOf<float> (bits.midAttenuation);
     const auto type = bitsOf<float> (bits.meterType);
@@ -184,6 +193,9 @@ double findOverBound (double inverse, double threshold) noexcept
     f.limit = bitsOf<double> (bits.overCountLimit);
     f.bounded = inverse > 0.0 && inverse < std::numeric_limits<double>::infinity();
     f.overBound = f.bounded ? findOverBound (inverse, f.threshold) : 0.0;
+    lastBits = bits;
+    lastFactors = f;
+    known = true;
     return f;
 }
 

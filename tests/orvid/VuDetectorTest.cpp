@@ -121,14 +121,16 @@ struct KernelCase
     double rate;
     int numInputs;
     int steadySetup; // -1: changes inside blocks
-    float holdLength; // < 0: the processor's own
+    float holdLength; // < 0: one second
+    double decay = -1.0; // < 0: one integration time at the rate
 };
 
 std::string caseName (const KernelCase& c)
 {
     return std::string (c.signalName) + "_" + std::to_string ((int) c.rate) + "Hz_" + std::to_string (c.numInputs) + "in_"
          + (c.steadySetup < 0 ? std::string ("changing") : "setup" + std::to_string (c.steadySetup))
-         + (c.holdLength < 0.0f ? std::string() : "_hold" + std::to_string ((int) c.holdLength));
+         + (c.holdLength < 0.0f ? std::string() : "_hold" + std::to_string ((int) c.holdLength))
+         + (c.decay < 0.0 ? std::string() : "_fastDecay");
 }
 
 std::vector<KernelCase> kernelCases()
@@ -148,6 +150,11 @@ std::vector<KernelCase> kernelCases()
                 cases.push_back ({ signal, name, rate, inputs, -1, -1.0f });
                 ++n;
             }
+
+    // A hold length of 0 and holds that fall by half at every sample: the decay of the level
+    // itself and of the hold take turns.
+    for (double rate : rates)
+        cases.push_back ({ Signal::silenceAfterLoud, "silenceAfterLoud", rate, 2, -1, 0.0f, 0.5 });
 
     return cases;
 }
@@ -176,7 +183,7 @@ TEST_P (DetectorKernel, MatchesTheReferenceBitForBitAfterEveryBlock)
     for (int start = 0; start < total; start += blockSizes.back())
         blockSizes.push_back (juce::jmin (random.nextInt (1101), total - start));
 
-    const double decay = 1.0 - std::pow (0.0625, 1.0 / (350.1 * c.rate * 0.001));
+    const double decay = c.decay >= 0.0 ? c.decay : 1.0 - std::pow (0.0625, 1.0 / (350.1 * c.rate * 0.001));
     const VuHoldTiming timing { c.holdLength < 0.0f ? (float) (1000.0 * 0.001 * c.rate) : c.holdLength, decay };
 
     for (auto path : runnablePaths())
@@ -259,6 +266,52 @@ TEST_F (VuDetectorTest, OverDecisionAtTheThresholdMatchesTheReferenceForEveryFlo
                     EXPECT_GT (unders, 0);
                 }
             }
+}
+
+//==============================================================================
+// A steady input lets the level settle onto the drive, where the drive often lies between the
+// last output and that output rounded to float: the comparison with the rounded level must
+// decide. Input filters pass the samples through (the detector runs them as the all-ones
+// biquad, which passes a steady float input unchanged), so the meter fields are compared.
+TEST_F (VuDetectorTest, SettledLevelFollowsTheRoundedComparison)
+{
+    const VuDetectorSetup setup { 0.0f, 0.0f, 0.0f, 1.0, 1.0, 10.0 };
+    const int block = 512, total = 188 * block;
+    const std::vector<float> left ((size_t) total, 0.4f), right ((size_t) total, 0.173f);
+    const std::vector<VuDetectorSetup> setups ((size_t) block, setup);
+
+    for (auto path : runnablePaths())
+    {
+        SCOPED_TRACE (nameOf (path));
+        VuReferenceDetector got (48000.0, 4800.0f, 1.0e-3), expected (got);
+
+        for (auto* reference : { &got, &expected })
+            reference->highPassLeft = reference->highPassRight = IirFilter (48000.0, IirFilter::bypass, 4.0, 0.5, 0.0);
+
+        auto state = detectorStateOf (got);
+        const VuHoldTiming timing { got.holdLength, got.decay };
+        int undecided = 0;
+
+        for (int start = 0; start < total; start += block)
+        {
+            meterVuBlock ({ left.data() + start, right.data() + start, block }, state, timing, setups.data(), path);
+
+            for (int i = 0; i < block; ++i)
+            {
+                const double t = (((((double) left[(size_t) (start + i)] * 1.4142136) * 1.114) * 1.0) * 0.8) * 1.033;
+                const double out = expected.attackLeft.getMemory().y;
+                undecided += (t > out) != (t > expected.level1) ? 1 : 0;
+                expected.process (left.data() + start + i, right.data() + start + i, 1, [&] (int) { return setup; });
+            }
+
+            ASSERT_TRUE (sameBits (got.level1, expected.level1) && sameBits (got.level2, expected.level2)) << start;
+            ASSERT_TRUE (sameBits (got.hold1, expected.hold1) && sameBits (got.hold2, expected.hold2)) << start;
+            ASSERT_TRUE (sameFilterState ("attackLeft", got.attackLeft, expected.attackLeft));
+            ASSERT_TRUE (sameFilterState ("releaseRight", got.releaseRight, expected.releaseRight));
+        }
+
+        EXPECT_GT (undecided, 100);
+    }
 }
 
 //==============================================================================
