@@ -12,8 +12,6 @@ using DoublePair = double __attribute__ ((vector_size (16)));
 using FloatPair = float __attribute__ ((vector_size (8)));
 using BitsPair = long long __attribute__ ((vector_size (16)));
 
-constexpr int stretch = 64;
-
 DoublePair splat (double v) noexcept { return DoublePair { v, v }; }
 
 DoublePair magnitude (DoublePair v) noexcept
@@ -68,27 +66,6 @@ struct HighPassPair
     DoublePair d;
 };
 
-template <bool midSide>
-void filterStretch (const float* in1, const float* in2, int n, HighPassPair& filters, const PpmBlockConstants& k,
-                    double* scaled) noexcept
-{
-    const DoublePair referenceInverse = splat (k.referenceGainInverse);
-    const float midGain = k.midGain;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const DoublePair filtered = filters.process (DoublePair { meteredSample (in1[i]), meteredSample (in2[i]) });
-        FloatPair c = __builtin_convertvector (filtered, FloatPair);
-
-        if constexpr (midSide)
-            c = FloatPair { (c[0] + c[1]) * midGain, c[0] - c[1] };
-
-        const DoublePair s = magnitude (__builtin_convertvector (c, DoublePair)) * referenceInverse;
-        const DoublePair narrowed = __builtin_convertvector (__builtin_convertvector (s, FloatPair), DoublePair);
-        scaled[2 * i] = narrowed[0];
-        scaled[2 * i + 1] = narrowed[1];
-    }
-}
 } // namespace
 
 PpmBlockConstants blockConstantsOf (const PpmSettings& s, double lrmsParameter) noexcept
@@ -105,6 +82,75 @@ PpmBlockConstants blockConstantsOf (const PpmSettings& s, double lrmsParameter) 
     return k;
 }
 
+namespace
+{
+/** The detector stage of both meter channels on local copies of their state. */
+struct DetectorPair
+{
+    DetectorPair (const PpmBlockConstants& k, const PpmChannel& left, const PpmChannel& right) noexcept
+        : attack (splat (k.attackCoefficient)), release (splat (k.releaseCoefficient)),
+          holdSamples (splat (k.holdSamples)), overLimit (splat (k.overCountLimit)),
+          threshold (splat (k.overThreshold)), decaysAtOnce (splat (0.0) >= holdSamples),
+          level { left.level, right.level }, hold { left.hold, right.hold },
+          over { left.overCount, right.overCount }, age { (double) left.holdAge, (double) right.holdAge } {}
+
+    void process (DoublePair s) noexcept
+    {
+        const DoublePair tiny = splat (1.0e-14), zero = splat (0.0), one = splat (1.0);
+        const DoublePair oldestAge = splat ((double) maximumHoldAge);
+
+        // A counter that has reached the limit holds until the display takes it.
+        over = s >= threshold ? over + one : (over < overLimit ? zero : over);
+
+        // Both candidate levels, the comparison picks one.
+        const DoublePair step = s - level;
+        const DoublePair attacked = level + step * attack;
+        const DoublePair released = level + step * release;
+        level = s > level ? attacked : released;
+        level = (level + tiny) - tiny;
+
+        // A raised hold restarts its age at 0, so only a hold time of no samples decays it at
+        // once. x - x * r is bit for bit x + (0 - x) * r, one step shorter.
+        const auto raised = level > hold;
+        const DoublePair kept = age >= holdSamples ? hold - hold * release : hold;
+        const DoublePair restarted = decaysAtOnce ? level - level * release : level;
+        hold = raised ? restarted : kept;
+        age = raised ? one : (age < oldestAge ? age + one : age);
+        hold = (hold + tiny) - tiny;
+    }
+
+    void store (PpmChannel& left, PpmChannel& right) const noexcept
+    {
+        left.level = level[0];
+        right.level = level[1];
+        left.hold = hold[0];
+        right.hold = hold[1];
+        left.overCount = over[0];
+        right.overCount = over[1];
+        left.holdAge = (std::int32_t) age[0];
+        right.holdAge = (std::int32_t) age[1];
+    }
+
+    const DoublePair attack, release, holdSamples, overLimit, threshold;
+    const BitsPair decaysAtOnce;
+    DoublePair level, hold, over, age;
+};
+
+// The scaled pair of one input pair: narrowed filter outputs, matrix, magnitude, scale.
+template <bool midSide>
+DoublePair scaledPair (DoublePair filtered, DoublePair referenceInverse, float midGain) noexcept
+{
+    FloatPair c = __builtin_convertvector (filtered, FloatPair);
+
+    if constexpr (midSide)
+        c = FloatPair { (c[0] + c[1]) * midGain, c[0] - c[1] };
+
+    const DoublePair s = magnitude (__builtin_convertvector (c, DoublePair)) * referenceInverse;
+    return __builtin_convertvector (__builtin_convertvector (s, FloatPair), DoublePair);
+}
+
+} // namespace
+
 void filterAndScale (const float* input1, const float* input2, int numSamples, int numInputs,
                      IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
                      double* scaled) noexcept
@@ -118,10 +164,16 @@ void filterAndScale (const float* input1, const float* input2, int numSamples, i
     HighPassPair filters (highPassLeft, twoInputs ? highPassRight : highPassLeft);
     const float* second = twoInputs ? input2 : input1;
 
-    if (k.midSide)
-        filterStretch<true> (input1, second, numSamples, filters, k, scaled);
-    else
-        filterStretch<false> (input1, second, numSamples, filters, k, scaled);
+    const DoublePair referenceInverse = splat (k.referenceGainInverse);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const DoublePair filtered = filters.process (DoublePair { meteredSample (input1[i]), meteredSample (second[i]) });
+        const DoublePair s = k.midSide ? scaledPair<true> (filtered, referenceInverse, k.midGain)
+                                       : scaledPair<false> (filtered, referenceInverse, k.midGain);
+        scaled[2 * i] = s[0];
+        scaled[2 * i + 1] = s[1];
+    }
 
     filters.store (highPassLeft, 0);
 
@@ -131,51 +183,12 @@ void filterAndScale (const float* input1, const float* input2, int numSamples, i
 
 void detect (const double* scaled, int numSamples, const PpmBlockConstants& k, PpmChannel& left, PpmChannel& right) noexcept
 {
-    const DoublePair attack = splat (k.attackCoefficient);
-    const DoublePair release = splat (k.releaseCoefficient);
-    const DoublePair holdSamples = splat (k.holdSamples);
-    const DoublePair overLimit = splat (k.overCountLimit);
-    const DoublePair threshold = splat (k.overThreshold);
-    const DoublePair tiny = splat (1.0e-14);
-    const DoublePair zero = splat (0.0);
-    const DoublePair one = splat (1.0);
-    const DoublePair oldestAge = splat ((double) maximumHoldAge);
-
-    DoublePair level { left.level, right.level };
-    DoublePair hold { left.hold, right.hold };
-    DoublePair over { left.overCount, right.overCount };
-    DoublePair age { (double) left.holdAge, (double) right.holdAge };
+    DetectorPair detector (k, left, right);
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        const DoublePair s { scaled[2 * i], scaled[2 * i + 1] };
+        detector.process (DoublePair { scaled[2 * i], scaled[2 * i + 1] });
 
-        // A counter that has reached the limit holds until the display takes it.
-        over = s >= threshold ? over + one : (over < overLimit ? zero : over);
-
-        // Both candidate levels, the comparison picks one.
-        const DoublePair step = s - level;
-        const DoublePair attacked = level + step * attack;
-        const DoublePair released = level + step * release;
-        level = s > level ? attacked : released;
-        level = (level + tiny) - tiny;
-
-        const auto raised = level > hold;
-        hold = raised ? level : hold;
-        age = raised ? zero : age;
-        hold = age >= holdSamples ? hold + (zero - hold) * release : hold;
-        age = age < oldestAge ? age + one : age;
-        hold = (hold + tiny) - tiny;
-    }
-
-    left.level = level[0];
-    right.level = level[1];
-    left.hold = hold[0];
-    right.hold = hold[1];
-    left.overCount = over[0];
-    right.overCount = over[1];
-    left.holdAge = (std::int32_t) age[0];
-    right.holdAge = (std::int32_t) age[1];
+    detector.store (left, right);
 }
 
 void processPpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
@@ -185,6 +198,9 @@ void processPpmBlock (const float* input1, const float* input2, int numSamples, 
     if (numInputs <= 0)
         return;
 
+    // Each stage keeps its state in registers over a stretch of samples; in one loop the two
+    // would not fit and spill on their recursions.
+    constexpr int stretch = 64;
     alignas (16) double scaled[2 * stretch];
 
     for (int start = 0; start < numSamples; start += stretch)

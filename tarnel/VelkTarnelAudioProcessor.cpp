@@ -1,6 +1,7 @@
 #include "tarnel/VelkTarnelAudioProcessor.h"
 
 #include "common/BlockInterpolation.h"
+#include "common/ChannelLayout.h"
 #include "common/InfiniteHold.h"
 #include "common/SampleRate.h"
 #include "common/StateValue.h"
@@ -88,19 +89,7 @@ void VelkTarnelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const int numInputs = juce::jmin (getTotalNumInputChannels(), numChannels);
     const int numOutputs = juce::jmin (getTotalNumOutputChannels(), numChannels);
 
-    if (numInputs >= 2)
-    {
-        for (int channel = numInputs; channel < numOutputs; ++channel)
-            buffer.clear (channel, 0, numSamples);
-    }
-    else if (numInputs == 1)
-    {
-        if (numOutputs >= 2 && numSamples > 0)
-            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
-
-        for (int channel = 2; channel < numOutputs; ++channel)
-            buffer.clear (channel, 0, numSamples);
-    }
+    fixUpChannelLayout (buffer, numInputs, numOutputs);
 
     // A restart that a block running at the time overwrote.
     if (holdRestartPending.exchange (false, std::memory_order_acq_rel))

@@ -12,6 +12,7 @@ packages=(
     libxtst-dev
     xvfb xauth x11-apps imagemagick
     ardour
+    liblilv-dev x42-plugins
 )
 
 missing=()

@@ -1,0 +1,173 @@
+#include "tarnel/PpmDetector.h"
+#include "tarnel/VelkTarnelAudioProcessor.h"
+#include "tests/tarnel/PpmReference.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+// The same second of programme as the VU benchmark: two tones, a slow swell, a little noise.
+juce::AudioBuffer<float> makeSignal()
+{
+    const int length = (int) sampleRate;
+    juce::AudioBuffer<float> signal (2, length);
+    juce::Random random (1234);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / sampleRate;
+        const double swell = 0.5 + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.7 * t);
+        signal.setSample (0, i, (float) (0.3 * swell * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t)
+                                         + 0.01 * (random.nextFloat() - 0.5f)));
+        signal.setSample (1, i, (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t + 0.3)
+                                         + 0.01 * (random.nextFloat() - 0.5f)));
+    }
+
+    return signal;
+}
+
+void perFrame (benchmark::State& state, int blockSize)
+{
+    state.counters["per_frame"] = benchmark::Counter ((double) blockSize,
+                                                      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+}
+
+void ppmProcessBlock (benchmark::State& state, float lrms)
+{
+    const int blockSize = (int) state.range (0);
+    auto signal = makeSignal();
+
+    velk::tarnel::VelkTarnelAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.setParameter (1, lrms);
+
+    float* const channels[] = { signal.getWritePointer (0), signal.getWritePointer (1) };
+    juce::AudioBuffer<float> block (channels, 2, 0, blockSize);
+    juce::MidiBuffer midi;
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        if (position + blockSize > signal.getNumSamples())
+            position = 0;
+
+        block.setDataToReferTo (channels, 2, position, blockSize);
+        processor.processBlock (block, midi);
+        position += blockSize;
+        benchmark::ClobberMemory();
+    }
+
+    perFrame (state, blockSize);
+}
+
+// The detector alone, the vector kernel against the plain sample-by-sample reference.
+template <bool useKernel>
+void ppmDetector (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const auto signal = makeSignal();
+
+    velk::tarnel::PpmSettings settings;
+    for (int index : velk::tarnel::storedSettingOrder)
+        velk::tarnel::applySetting (settings, index, velk::tarnel::readStoredSetting (index), sampleRate);
+
+    const auto k = velk::tarnel::blockConstantsOf (settings, 0.0);
+    velk::IirFilter left (sampleRate, velk::IirFilter::highPass, 4.0, 0.5, 0.0), right = left;
+    velk::tarnel::PpmChannel one, two;
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        if (position + blockSize > signal.getNumSamples())
+            position = 0;
+
+        const float* in1 = signal.getReadPointer (0, position);
+        const float* in2 = signal.getReadPointer (1, position);
+
+        if constexpr (useKernel)
+            velk::tarnel::processPpmBlock (in1, in2, blockSize, 2, left, right, k, one, two);
+        else
+            velk::tarnel::referencePpmBlock (in1, in2, blockSize, 2, left, right, k, one, two);
+
+        benchmark::DoNotOptimize (one);
+        benchmark::DoNotOptimize (two);
+        position += blockSize;
+    }
+
+    perFrame (state, blockSize);
+}
+
+// The kernel's two stages on their own, in stretches of 64 as the kernel runs them.
+void ppmStages (benchmark::State& state, bool filterStage)
+{
+    const int blockSize = (int) state.range (0);
+    const auto signal = makeSignal();
+
+    velk::tarnel::PpmSettings settings;
+    for (int index : velk::tarnel::storedSettingOrder)
+        velk::tarnel::applySetting (settings, index, velk::tarnel::readStoredSetting (index), sampleRate);
+
+    const auto k = velk::tarnel::blockConstantsOf (settings, 0.0);
+    velk::IirFilter left (sampleRate, velk::IirFilter::highPass, 4.0, 0.5, 0.0), right = left;
+    velk::tarnel::PpmChannel one, two;
+    std::vector<double> scaled ((size_t) (2 * signal.getNumSamples()));
+    velk::tarnel::filterAndScale (signal.getReadPointer (0), signal.getReadPointer (1), signal.getNumSamples(), 2,
+                                  left, right, k, scaled.data());
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        if (position + blockSize > signal.getNumSamples())
+            position = 0;
+
+        for (int start = position; start < position + blockSize; start += 64)
+        {
+            if (filterStage)
+                velk::tarnel::filterAndScale (signal.getReadPointer (0, start), signal.getReadPointer (1, start), 64, 2,
+                                              left, right, k, scaled.data() + 2 * start);
+            else
+                velk::tarnel::detect (scaled.data() + 2 * start, 64, k, one, two);
+        }
+
+        benchmark::DoNotOptimize (one);
+        benchmark::ClobberMemory();
+        position += blockSize;
+    }
+
+    perFrame (state, blockSize);
+}
+} // namespace
+
+BENCHMARK_CAPTURE (ppmStages, filter, true)->Arg (512);
+BENCHMARK_CAPTURE (ppmStages, detector, false)->Arg (512);
+BENCHMARK_CAPTURE (ppmProcessBlock, LR, 0.0f)->Arg (64)->Arg (256)->Arg (512);
+BENCHMARK_CAPTURE (ppmProcessBlock, MS, 1.0f)->Arg (64)->Arg (256)->Arg (512);
+BENCHMARK_TEMPLATE (ppmDetector, true)->Name ("ppmKernel")->Arg (512);
+BENCHMARK_TEMPLATE (ppmDetector, false)->Name ("ppmReference")->Arg (512);
+
+int main (int argc, char** argv)
+{
+    // The processor reads and writes its stored defaults: keep them out of the user's folder.
+    const auto store = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getNonexistentChildFile ("velk_ppm_benchmarks", "", false);
+    store.createDirectory();
+    ::setenv ("XDG_CONFIG_HOME", store.getFullPathName().toRawUTF8(), 1);
+
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    store.deleteRecursively();
+    return 0;
+}
