@@ -1,6 +1,7 @@
 #include "tarnelm/MonoPpmDetector.h"
 
 #include "common/MeteredSample.h"
+#include "tarnel/PpmSettings.h"
 
 #include <cmath>
 
@@ -46,17 +47,6 @@ std::int32_t nextAge (std::int32_t age) noexcept
 }
 } // namespace
 
-double overThresholdOf (double step, double referenceGainInverse) noexcept
-{
-    if (step < 0.25)
-        return 2.5556419010641385;
-    if (step < 0.5)
-        return 0.7071 * referenceGainInverse;
-    if (step < 0.75)
-        return 0.8912509381337456 * referenceGainInverse;
-    return referenceGainInverse;
-}
-
 void meterMonoPpm (const float* input0, const float* input1, int numSamples, IirFilter& highPass0,
                    IirFilter& highPass1, const MonoPpmConstants& k, MonoPpmState& state) noexcept
 {
@@ -91,7 +81,7 @@ void meterMonoPpm (const float* input0, const float* input1, int numSamples, Iir
     const double release = k.releaseCoefficient;
     const double holdSamples = k.holdSamples;
     const double overLimit = k.overCountLimit;
-    const double threshold = overThresholdOf (k.overReferenceStep, referenceInverse);
+    const double threshold = tarnel::overThresholdOf (k.overReferenceStep, referenceInverse);
 
     double level = state.level;
     double hold = state.hold;

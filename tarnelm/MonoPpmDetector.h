@@ -29,10 +29,6 @@ struct MonoPpmState
 /** The hold age stops here instead of overflowing; an expired hold goes on falling. */
 constexpr std::int32_t maximumHoldAge = INT32_MAX;
 
-/** The over threshold in reference units: 8.15 dB above the reference level for a step
-    below 0.25, else a fixed sample level of -3, -1 or 0 dBFS. */
-double overThresholdOf (double overReferenceStep, double referenceGainInverse) noexcept;
-
 /** Meters numSamples samples of input0 with the high-pass highPass0, the quasi-peak detector,
     over counting and the peak hold. When input1 is not null its samples run through highPass1,
     whose output is not metered. Non-finite input samples are metered as silence. No

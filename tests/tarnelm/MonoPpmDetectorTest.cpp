@@ -81,21 +81,6 @@ MonoPpmConstants unitConstants()
 }
 
 //==============================================================================
-TEST (MonoPpmDetector, OverThresholdFollowsTheStepAndOnlyTheLowestMovesWithTheReference)
-{
-    struct Case { double step, inverse, threshold; };
-    const Case cases[] = {
-        { 0.0, 1.0, 2.5556419010641385 },           { 0.0, 3.9810717874921617, 2.5556419010641385 },
-        { 0.2499, 2.0, 2.5556419010641385 },        { 1.0 / 3.0, 2.0, 0.7071 * 2.0 },
-        { 0.25, 1.0, 0.7071 },                      { 2.0 / 3.0, 4.0, 0.8912509381337456 * 4.0 },
-        { 0.5, 1.0, 0.8912509381337456 },           { 0.75, 3.0, 3.0 },
-        { 1.0, 3.9810717874921617, 3.9810717874921617 },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (overThresholdOf (c.step, c.inverse), c.threshold) << "step " << c.step;
-}
-
 TEST (MonoPpmDetector, OverCountsScaledSamplesAgainstTheThreshold)
 {
     struct Case

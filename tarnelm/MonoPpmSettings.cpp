@@ -1,0 +1,65 @@
+#include "tarnelm/MonoPpmSettings.h"
+
+namespace velk::tarnelm
+{
+tarnel::PpmSettings monoPpmSettings;
+
+namespace
+{
+std::function<float (int)>& settingReader()
+{
+    static std::function<float (int)> reader;
+    return reader;
+}
+
+float readStoredSetting (int setIndex)
+{
+    if (auto& reader = settingReader())
+        return reader (setIndex);
+
+    return tarnel::readStoredSetting (stereoIndexOf (setIndex));
+}
+} // namespace
+
+int stereoIndexOf (int setIndex) noexcept
+{
+    // The mono numbering is the stereo one moved down by one, without the mid attenuation.
+    if (setIndex < referenceSetting || setIndex > overReferenceSetting)
+        return -1;
+
+    return setIndex + (tarnel::referenceSetting - referenceSetting);
+}
+
+StoredSetup readStoredSetup()
+{
+    StoredSetup setup {};
+    size_t next = 0;
+
+    for (const int stereoIndex : tarnel::storedSettingOrder)
+    {
+        if (stereoIndex == tarnel::midAttenuationSetting || next == setup.entries.size())
+            continue;
+
+        const int setIndex = stereoIndex - (tarnel::referenceSetting - referenceSetting);
+        setup.entries[next++] = { setIndex, readStoredSetting (setIndex) };
+    }
+
+    return setup;
+}
+
+float readStoredDefault (int setIndex)
+{
+    const int stereoIndex = stereoIndexOf (setIndex);
+    return stereoIndex < 0 ? 0.5f : tarnel::readStoredDefault (stereoIndex);
+}
+
+void setStoredSettingReaderForTesting (std::function<float (int)> reader)
+{
+    settingReader() = std::move (reader);
+}
+
+void resetMonoSettingsForTests()
+{
+    tarnel::clearSettings (monoPpmSettings);
+}
+} // namespace velk::tarnelm

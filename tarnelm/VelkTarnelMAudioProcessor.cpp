@@ -1,0 +1,271 @@
+#include "tarnelm/VelkTarnelMAudioProcessor.h"
+
+#include "common/BlockInterpolation.h"
+#include "common/ChannelLayout.h"
+#include "common/InfiniteHold.h"
+#include "common/SampleRate.h"
+#include "common/StateValue.h"
+
+#include <cmath>
+
+namespace velk::tarnelm
+{
+namespace
+{
+const char* const stateTag = "VELKTARNELMsettings";
+constexpr int holdParameterIndex = 0;
+
+juce::String holdModeText (float mode)
+{
+    return mode == 2.0f ? "On" : (mode == 1.0f ? "Infinity" : "Off");
+}
+
+MonoPpmConstants constantsOf (const tarnel::PpmSettings& s) noexcept
+{
+    MonoPpmConstants k;
+    k.referenceGainInverse = s.referenceGainInverse;
+    k.attackCoefficient = s.attackCoefficient;
+    k.releaseCoefficient = s.releaseCoefficient;
+    k.holdSamples = s.holdSamples;
+    k.overCountLimit = s.overCountLimit;
+    k.overReferenceStep = s.overReferenceStep;
+    return k;
+}
+} // namespace
+
+VelkTarnelMAudioProcessor::VelkTarnelMAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
+      highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
+{
+    // Every instance takes what the stereo PPM last stored; the rate-dependent values are
+    // derived at 44100 Hz until prepareToPlay.
+    reloadSettings();
+    restartHolds();
+}
+
+VelkTarnelMAudioProcessor::~VelkTarnelMAudioProcessor() = default;
+
+const juce::String VelkTarnelMAudioProcessor::getName() const { return "Velk TarnelM"; }
+
+//==============================================================================
+void VelkTarnelMAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    // A rate the filters cannot be tuned to changes nothing: the last usable one stays.
+    if (! isUsableSampleRate (sampleRate))
+        return;
+
+    const double processorRate = getSampleRate();
+    const double filterRate = isUsableSampleRate (processorRate) ? processorRate : sampleRate;
+
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        highPassLeft.setSampleRate (filterRate);
+        highPassRight.setSampleRate (filterRate);
+    }
+
+    meterSampleRate = sampleRate;
+    tarnel::deriveRateValues (monoPpmSettings, sampleRate);
+}
+
+void VelkTarnelMAudioProcessor::releaseResources()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+
+    level = 0.0;
+    hold = 0.0;
+    overCount = 0.0;
+
+    for (auto* filter : { &highPassLeft, &highPassRight })
+    {
+        filter->reset();
+        filter->calculateCoefficients();
+    }
+}
+
+void VelkTarnelMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const int numInputs = juce::jmin (getTotalNumInputChannels(), numChannels);
+    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), numChannels);
+
+    fixUpChannelLayout (buffer, numInputs, numOutputs);
+
+    // A restart that a block running at the time overwrote.
+    if (holdRestartPending.exchange (false, std::memory_order_acq_rel))
+        restartHolds();
+
+    blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
+
+    const double rate = getSampleRate();
+    const double usableRate = isUsableSampleRate (rate) ? rate : meterSampleRate.get();
+    blockDuration = (double) ((float) numSamples / (float) usableRate);
+
+    MonoPpmState state { level, hold, overCount, holdAge };
+    holdSnapshot = (float) state.hold;
+    levelSnapshot = (float) state.level;
+
+    if (numInputs == 0 || numSamples <= 0)
+        return;
+
+    meterMonoPpm (buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples,
+                  highPassLeft, highPassRight, constantsOf (monoPpmSettings), state);
+
+    level = state.level;
+    hold = state.hold;
+    holdAge = state.holdAge;
+    overCount = state.overCount;
+}
+
+void VelkTarnelMAudioProcessor::restartHolds() noexcept
+{
+    const double current = level;
+    hold = current;
+    infiniteMax = current;
+    holdAge = 0;
+}
+
+void VelkTarnelMAudioProcessor::resetHolds()
+{
+    restartHolds();
+}
+
+float VelkTarnelMAudioProcessor::displayLevel (float fraction)
+{
+    displayedLevel = interpolatedValue ((float) level.get(), levelSnapshot, fraction);
+    return displayedLevel;
+}
+
+float VelkTarnelMAudioProcessor::displayHold (float fraction)
+{
+    displayedHold = interpolatedValue ((float) hold.get(), holdSnapshot, fraction);
+
+    if (holdMode.get() == 1.0f)
+    {
+        double kept = infiniteMax;
+        displayedHold = followInfiniteMaximum (displayedHold, kept);
+
+        if (kept != infiniteMax.get())
+            infiniteMax = kept;
+    }
+
+    return displayedHold;
+}
+
+//==============================================================================
+const juce::String VelkTarnelMAudioProcessor::getInputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+const juce::String VelkTarnelMAudioProcessor::getOutputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+bool VelkTarnelMAudioProcessor::isInputChannelStereoPair (int) const { return true; }
+bool VelkTarnelMAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
+bool VelkTarnelMAudioProcessor::silenceInProducesSilenceOut() const { return false; }
+double VelkTarnelMAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VelkTarnelMAudioProcessor::acceptsMidi() const { return false; }
+bool VelkTarnelMAudioProcessor::producesMidi() const { return false; }
+
+// The editor comes with the mono PPM panels.
+juce::AudioProcessorEditor* VelkTarnelMAudioProcessor::createEditor() { return nullptr; }
+bool VelkTarnelMAudioProcessor::hasEditor() const { return false; }
+
+//==============================================================================
+int VelkTarnelMAudioProcessor::getNumParameters() { return 1; }
+
+const juce::String VelkTarnelMAudioProcessor::getParameterName (int index)
+{
+    return index == holdParameterIndex ? juce::String ("Hold") : juce::String();
+}
+
+float VelkTarnelMAudioProcessor::getParameter (int index)
+{
+    return index == holdParameterIndex ? holdParameter.get() : 0.0f;
+}
+
+const juce::String VelkTarnelMAudioProcessor::getParameterText (int index)
+{
+    return index == holdParameterIndex ? holdModeText (holdMode) : juce::String();
+}
+
+void VelkTarnelMAudioProcessor::setParameter (int index, float newValue)
+{
+    if (index == holdParameterIndex)
+        setHoldParameter (newValue);
+}
+
+void VelkTarnelMAudioProcessor::setHoldParameter (float value)
+{
+    holdParameter = value;
+    const auto mode = (float) std::trunc ((double) value * 2.0 + 0.5);
+    holdMode = mode;
+
+    if (mode != 1.0f)
+    {
+        // A block running now works on its own copies and writes them back at its end; the
+        // pending mark makes the next block restart again before it meters.
+        restartHolds();
+        holdRestartPending.store (true, std::memory_order_release);
+    }
+}
+
+//==============================================================================
+void VelkTarnelMAudioProcessor::setInternalParameter (float value, int index)
+{
+    const int stereoIndex = stereoIndexOf (index);
+
+    if (stereoIndex >= 0)
+        tarnel::applySetting (monoPpmSettings, stereoIndex, value, meterSampleRate);
+}
+
+float VelkTarnelMAudioProcessor::readDefault (int index) { return readStoredDefault (index); }
+
+void VelkTarnelMAudioProcessor::reloadSettings()
+{
+    applySetup (readStoredSetup());
+}
+
+void VelkTarnelMAudioProcessor::applySetup (const StoredSetup& setup)
+{
+    for (const auto& entry : setup.entries)
+        setInternalParameter (entry.value, entry.index);
+}
+
+//==============================================================================
+int VelkTarnelMAudioProcessor::getNumPrograms() { return 0; }
+int VelkTarnelMAudioProcessor::getCurrentProgram() { return 0; }
+void VelkTarnelMAudioProcessor::setCurrentProgram (int) {}
+const juce::String VelkTarnelMAudioProcessor::getProgramName (int) { return {}; }
+void VelkTarnelMAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void VelkTarnelMAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml (stateTag);
+    xml.setAttribute ("hold", (double) holdParameter.get());
+    copyXmlToBinary (xml, destData);
+}
+
+void VelkTarnelMAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
+        return;
+
+    // The mode and the holds follow a restored value as after setParameter.
+    if (const auto restored = readStateValue (*xml, "hold"))
+        setHoldParameter (*restored);
+}
+} // namespace velk::tarnelm
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new (std::nothrow) velk::tarnelm::VelkTarnelMAudioProcessor();
+}

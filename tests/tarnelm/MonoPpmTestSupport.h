@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/StoredDefaults.h"
+#include "tarnelm/VelkTarnelMAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace velk::tarnelm
+{
+/** The processor's private state, for tests. */
+struct MonoProcessorTestAccess
+{
+    using P = VelkTarnelMAudioProcessor;
+
+    static Relaxed<double>& level (P& p) { return p.level; }
+    static Relaxed<double>& hold (P& p) { return p.hold; }
+    static Relaxed<std::int32_t>& holdAge (P& p) { return p.holdAge; }
+    static double& overCount (P& p) { return p.overCount; }
+    static Relaxed<double>& infiniteMax (P& p) { return p.infiniteMax; }
+    static float& levelSnapshot (P& p) { return p.levelSnapshot; }
+    static float& holdSnapshot (P& p) { return p.holdSnapshot; }
+    static float& displayedLevel (P& p) { return p.displayedLevel; }
+    static float& displayedHold (P& p) { return p.displayedHold; }
+    static double blockDuration (P& p) { return p.blockDuration; }
+    static double& blockStartTime (P& p) { return p.blockStartTime; }
+    static IirFilter& highPassLeft (P& p) { return p.highPassLeft; }
+    static IirFilter& highPassRight (P& p) { return p.highPassRight; }
+
+    /** Replaces the input high-pass filters by pass-through ones, so a test sets the
+        detector's input sample exactly. */
+    static void bypassInputFilters (P& p)
+    {
+        p.highPassLeft = IirFilter (p.highPassLeft.getSampleRate(), IirFilter::bypass, 4.0, 0.5, 0.0);
+        p.highPassRight = IirFilter (p.highPassRight.getSampleRate(), IirFilter::bypass, 4.0, 0.5, 0.0);
+    }
+};
+
+using Access = MonoProcessorTestAccess;
+
+/** Gives every test its own stored-defaults folder and a fresh process-wide record. */
+class MonoPpmStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
+            previousConfigHome = std::string (old);
+
+        // Unique across processes: test programs run side by side.
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("tarnelm_store_" + juce::Uuid().toString());
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        resetMonoSettingsForTests();
+    }
+
+    void TearDown() override
+    {
+        setStoredSettingReaderForTesting (nullptr);
+        resetMonoSettingsForTests();
+
+        if (previousConfigHome)
+            ::setenv ("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
+        else
+            ::unsetenv ("XDG_CONFIG_HOME");
+
+        folder.deleteRecursively();
+    }
+
+    /** A value of the stereo PPM's stored defaults, as the stereo PPM writes it. */
+    static juce::String pathOf (const char* name)
+    {
+        return juce::String ("HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKTARNEL\\") + name;
+    }
+
+    static void store (const char* name, const juce::String& text)
+    {
+        platform::writeStoredValue (pathOf (name), text);
+    }
+
+    /** Every file and folder below the store's root, with its contents. */
+    juce::StringArray storeSnapshot() const
+    {
+        juce::StringArray out;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            out.add (f.getRelativePathFrom (folder) + "=" + (f.isDirectory() ? juce::String() : f.loadFileAsString()));
+        out.sort (false);
+        return out;
+    }
+
+    juce::File folder;
+    std::optional<std::string> previousConfigHome;
+};
+
+/** A processor configured for a channel layout and prepared at a rate. */
+inline std::unique_ptr<VelkTarnelMAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs,
+                                                                         double sampleRate, int blockSize = 512)
+{
+    auto processor = std::make_unique<VelkTarnelMAudioProcessor>();
+    processor->setPlayConfigDetails (numInputs, numOutputs, sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+/** Runs a buffer through processBlock. */
+inline void process (VelkTarnelMAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+} // namespace velk::tarnelm
