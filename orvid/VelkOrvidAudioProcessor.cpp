@@ -142,7 +142,7 @@ void VelkOrvidAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
                             levelLeft, levelRight, holdLeft, holdRight, holdAgeLeft, holdAgeRight,
                             overCountLeft, overCountRight };
     meterVuBlock ({ buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples },
-                  state, { holdSamples, holdDecay }, lrmsParameter, vuSettings);
+                  state, { holdSamples, holdDecay }, lrmsParameter);
 }
 
 void VelkOrvidAudioProcessor::resetHolds (float elapsedFraction)

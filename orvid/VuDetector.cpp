@@ -76,16 +76,17 @@ VELK_INLINE std::uint64_t loadRelaxed (const Relaxed<double>& value) noexcept
     return __atomic_load_n (reinterpret_cast<const AliasU64*> (&value), __ATOMIC_RELAXED);
 }
 
-/** Reads the processor's parameter and the set-up record, as they are now. */
+/** Reads the processor's parameter and the process-wide record, as they are now. The record
+    is read at its fixed address, which keeps the loop's registers for the detector. */
 struct LiveReader
 {
     const Relaxed<float>& lrms;
-    const VuSettings& s;
 
     VELK_INLINE SetupBits read (int) const noexcept
     {
-        return { loadRelaxed (lrms), loadRelaxed (s.vuM), loadRelaxed (s.vuType),
-                 loadRelaxed (s.referenceGainInverse), loadRelaxed (s.overReferenceStep), loadRelaxed (s.overCountLimit) };
+        return { loadRelaxed (lrms), loadRelaxed (vuSettings.vuM), loadRelaxed (vuSettings.vuType),
+                 loadRelaxed (vuSettings.referenceGainInverse), loadRelaxed (vuSettings.overReferenceStep),
+                 loadRelaxed (vuSettings.overCountLimit) };
     }
 };
 
@@ -271,9 +272,9 @@ VuDetectorPath fastestVuDetectorPath() noexcept
 }
 
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
-                   const Relaxed<float>& lrmsParameter, const VuSettings& settings) noexcept
+                   const Relaxed<float>& lrmsParameter) noexcept
 {
-    meter (fastestVuDetectorPath(), input, state, timing, LiveReader { lrmsParameter, settings });
+    meter (fastestVuDetectorPath(), input, state, timing, LiveReader { lrmsParameter });
 }
 
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,

@@ -67,10 +67,10 @@ bool canRun (VuDetectorPath path) noexcept;
 /** The fastest path this machine runs; chosen once. */
 VuDetectorPath fastestVuDetectorPath() noexcept;
 
-/** Meters one block, reading the LR/MS parameter and the set-up record for every sample.
-    Non-finite input samples are metered as 0. */
+/** Meters one block, reading the LR/MS parameter and vuSettings for every sample. Non-finite
+    input samples are metered as 0. */
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
-                   const Relaxed<float>& lrmsParameter, const VuSettings& settings) noexcept;
+                   const Relaxed<float>& lrmsParameter) noexcept;
 
 /** The same with a given set-up for every sample (setups[i] for sample i) on a given path. */
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
