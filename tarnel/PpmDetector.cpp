@@ -2,71 +2,52 @@
 
 #include "common/MeteredSample.h"
 
+// The detector's arithmetic, arranged for speed, with the same operations in the same order as
+// the sample-by-sample rule: the two meter channels run side by side in vector lanes, both
+// detector candidates are computed and the comparison picks one without a branch, and state
+// lives in local variables for the block. The loops are compiled for the baseline
+// instruction set, for AVX2 and for AVX-512 (whose 32 vector registers hold the state of the
+// high-pass and of the detector together, so both run in one pass); all make the same numbers
+// (no contraction into fused multiply-adds anywhere).
+
 namespace velk::tarnel
 {
 namespace
 {
-// The two meter channels run side by side, one lane each. Lane-wise vector arithmetic is the
-// scalar arithmetic, operation for operation.
 using DoublePair = double __attribute__ ((vector_size (16)));
 using FloatPair = float __attribute__ ((vector_size (8)));
 using BitsPair = long long __attribute__ ((vector_size (16)));
-
-DoublePair splat (double v) noexcept { return DoublePair { v, v }; }
-
-DoublePair magnitude (DoublePair v) noexcept
-{
-    const BitsPair mask { 0x7fffffffffffffffLL, 0x7fffffffffffffffLL };
-    return (DoublePair) ((BitsPair) v & mask);
-}
-
-/** The two input high-pass filters: IirFilter::processSample of the biquad designs, lane by lane. */
-struct HighPassPair
-{
-    HighPassPair (const IirFilter& first, const IirFilter& second) noexcept
-    {
-        const auto& k1 = first.getCoefficients();
-        const auto& k2 = second.getCoefficients();
-        const auto& m1 = first.getMemory();
-        const auto& m2 = second.getMemory();
-        b0 = DoublePair { k1.b0, k2.b0 };
-        b1 = DoublePair { k1.b1, k2.b1 };
-        b2 = DoublePair { k1.b2, k2.b2 };
-        a1 = DoublePair { k1.a1, k2.a1 };
-        a2 = DoublePair { k1.a2, k2.a2 };
-        y = DoublePair { m1.y, m2.y };
-        y1 = DoublePair { m1.y1, m2.y1 };
-        y2 = DoublePair { m1.y2, m2.y2 };
-        x1 = DoublePair { m1.x1, m2.x1 };
-        x2 = DoublePair { m1.x2, m2.x2 };
-        d = DoublePair { first.getDenormalOffset(), second.getDenormalOffset() };
-    }
-
-    DoublePair process (DoublePair x) noexcept
-    {
-        d = -d;
-        const DoublePair xd = x + d;
-        const DoublePair out = (((b0 * xd + b1 * x1) + b2 * x2) - a1 * y1) - a2 * y2;
-        x2 = x1;
-        x1 = xd;
-        y2 = y1;
-        y1 = out + d;
-        y = out;
-        return out;
-    }
-
-    void store (IirFilter& filter, int lane) const noexcept
-    {
-        filter.setMemory ({ y[lane], y1[lane], y2[lane], x1[lane], x2[lane] });
-        filter.setDenormalOffset (d[lane]);
-    }
-
-    DoublePair b0, b1, b2, a1, a2;
-    DoublePair y, y1, y2, x1, x2;
-    DoublePair d;
-};
-
 } // namespace
+
+namespace portable
+{
+namespace
+{
+#include "tarnel/PpmDetectorLoop.inc"
+} // namespace
+} // namespace portable
+
+#pragma GCC push_options
+#pragma GCC target ("avx2")
+namespace avx2
+{
+namespace
+{
+#include "tarnel/PpmDetectorLoop.inc"
+} // namespace
+} // namespace avx2
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target ("avx2,avx512f,avx512vl,avx512dq")
+namespace avx512
+{
+namespace
+{
+#include "tarnel/PpmDetectorLoop.inc"
+} // namespace
+} // namespace avx512
+#pragma GCC pop_options
 
 PpmBlockConstants blockConstantsOf (const PpmSettings& s, double lrmsParameter) noexcept
 {
@@ -82,74 +63,26 @@ PpmBlockConstants blockConstantsOf (const PpmSettings& s, double lrmsParameter) 
     return k;
 }
 
-namespace
+bool canRun (PpmDetectorPath path) noexcept
 {
-/** The detector stage of both meter channels on local copies of their state. */
-struct DetectorPair
-{
-    DetectorPair (const PpmBlockConstants& k, const PpmChannel& left, const PpmChannel& right) noexcept
-        : attack (splat (k.attackCoefficient)), release (splat (k.releaseCoefficient)),
-          holdSamples (splat (k.holdSamples)), overLimit (splat (k.overCountLimit)),
-          threshold (splat (k.overThreshold)), decaysAtOnce (splat (0.0) >= holdSamples),
-          level { left.level, right.level }, hold { left.hold, right.hold },
-          over { left.overCount, right.overCount }, age { (double) left.holdAge, (double) right.holdAge } {}
-
-    void process (DoublePair s) noexcept
+    switch (path)
     {
-        const DoublePair tiny = splat (1.0e-14), zero = splat (0.0), one = splat (1.0);
-        const DoublePair oldestAge = splat ((double) maximumHoldAge);
-
-        // A counter that has reached the limit holds until the display takes it.
-        over = s >= threshold ? over + one : (over < overLimit ? zero : over);
-
-        // Both candidate levels, the comparison picks one.
-        const DoublePair step = s - level;
-        const DoublePair attacked = level + step * attack;
-        const DoublePair released = level + step * release;
-        level = s > level ? attacked : released;
-        level = (level + tiny) - tiny;
-
-        // A raised hold restarts its age at 0, so only a hold time of no samples decays it at
-        // once. x - x * r is bit for bit x + (0 - x) * r, one step shorter.
-        const auto raised = level > hold;
-        const DoublePair kept = age >= holdSamples ? hold - hold * release : hold;
-        const DoublePair restarted = decaysAtOnce ? level - level * release : level;
-        hold = raised ? restarted : kept;
-        age = raised ? one : (age < oldestAge ? age + one : age);
-        hold = (hold + tiny) - tiny;
+        case PpmDetectorPath::portable: return true;
+        case PpmDetectorPath::avx2:     return __builtin_cpu_supports ("avx2");
+        case PpmDetectorPath::avx512:
+            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512dq");
     }
 
-    void store (PpmChannel& left, PpmChannel& right) const noexcept
-    {
-        left.level = level[0];
-        right.level = level[1];
-        left.hold = hold[0];
-        right.hold = hold[1];
-        left.overCount = over[0];
-        right.overCount = over[1];
-        left.holdAge = (std::int32_t) age[0];
-        right.holdAge = (std::int32_t) age[1];
-    }
-
-    const DoublePair attack, release, holdSamples, overLimit, threshold;
-    const BitsPair decaysAtOnce;
-    DoublePair level, hold, over, age;
-};
-
-// The scaled pair of one input pair: narrowed filter outputs, matrix, magnitude, scale.
-template <bool midSide>
-DoublePair scaledPair (DoublePair filtered, DoublePair referenceInverse, float midGain) noexcept
-{
-    FloatPair c = __builtin_convertvector (filtered, FloatPair);
-
-    if constexpr (midSide)
-        c = FloatPair { (c[0] + c[1]) * midGain, c[0] - c[1] };
-
-    const DoublePair s = magnitude (__builtin_convertvector (c, DoublePair)) * referenceInverse;
-    return __builtin_convertvector (__builtin_convertvector (s, FloatPair), DoublePair);
+    return false;
 }
 
-} // namespace
+PpmDetectorPath fastestPpmDetectorPath() noexcept
+{
+    static const auto path = canRun (PpmDetectorPath::avx512) ? PpmDetectorPath::avx512
+                           : canRun (PpmDetectorPath::avx2) ? PpmDetectorPath::avx2
+                                                            : PpmDetectorPath::portable;
+    return path;
+}
 
 void filterAndScale (const float* input1, const float* input2, int numSamples, int numInputs,
                      IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
@@ -161,20 +94,8 @@ void filterAndScale (const float* input1, const float* input2, int numSamples, i
     // With one input, the second lane runs a copy of the left filter on the same samples; only
     // the left filter's lane is kept.
     const bool twoInputs = numInputs >= 2;
-    HighPassPair filters (highPassLeft, twoInputs ? highPassRight : highPassLeft);
-    const float* second = twoInputs ? input2 : input1;
-
-    const DoublePair referenceInverse = splat (k.referenceGainInverse);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const DoublePair filtered = filters.process (DoublePair { meteredSample (input1[i]), meteredSample (second[i]) });
-        const DoublePair s = k.midSide ? scaledPair<true> (filtered, referenceInverse, k.midGain)
-                                       : scaledPair<false> (filtered, referenceInverse, k.midGain);
-        scaled[2 * i] = s[0];
-        scaled[2 * i + 1] = s[1];
-    }
-
+    portable::HighPassPair filters (highPassLeft, twoInputs ? highPassRight : highPassLeft);
+    portable::runFilter (input1, twoInputs ? input2 : input1, numSamples, filters, k, scaled);
     filters.store (highPassLeft, 0);
 
     if (twoInputs)
@@ -183,32 +104,62 @@ void filterAndScale (const float* input1, const float* input2, int numSamples, i
 
 void detect (const double* scaled, int numSamples, const PpmBlockConstants& k, PpmChannel& left, PpmChannel& right) noexcept
 {
-    DetectorPair detector (k, left, right);
+    portable::DetectorPair detector (k, left, right);
+    portable::runDetect (scaled, numSamples, detector);
+    detector.store (left, right);
+}
 
-    for (int i = 0; i < numSamples; ++i)
-        detector.process (DoublePair { scaled[2 * i], scaled[2 * i + 1] });
+namespace
+{
+template <typename HighPass, typename Detector, typename Run>
+void meterBlock (const float* input1, const float* input2, int numSamples, int numInputs, IirFilter& highPassLeft,
+                 IirFilter& highPassRight, const PpmBlockConstants& k, PpmChannel& left, PpmChannel& right, Run run) noexcept
+{
+    // With one input, the second lane runs a copy of the left filter on the same samples.
+    const bool twoInputs = numInputs >= 2;
+    HighPass filters (highPassLeft, twoInputs ? highPassRight : highPassLeft);
+    Detector detector (k, left, right);
+    run (input1, twoInputs ? input2 : input1, numSamples, filters, detector, k);
+    filters.store (highPassLeft, 0);
+
+    if (twoInputs)
+        filters.store (highPassRight, 1);
 
     detector.store (left, right);
+}
+} // namespace
+
+void processPpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
+                      IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
+                      PpmChannel& left, PpmChannel& right, PpmDetectorPath path) noexcept
+{
+    if (numInputs <= 0 || numSamples <= 0)
+        return;
+
+    switch (path)
+    {
+        case PpmDetectorPath::avx512:
+            meterBlock<avx512::HighPassPair, avx512::DetectorPair> (input1, input2, numSamples, numInputs, highPassLeft,
+                                                                    highPassRight, k, left, right, avx512::runFused);
+            break;
+
+        case PpmDetectorPath::avx2:
+            meterBlock<avx2::HighPassPair, avx2::DetectorPair> (input1, input2, numSamples, numInputs, highPassLeft,
+                                                                highPassRight, k, left, right, avx2::runStretches);
+            break;
+
+        case PpmDetectorPath::portable:
+            meterBlock<portable::HighPassPair, portable::DetectorPair> (input1, input2, numSamples, numInputs, highPassLeft,
+                                                                        highPassRight, k, left, right, portable::runStretches);
+            break;
+    }
 }
 
 void processPpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
                       IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
                       PpmChannel& left, PpmChannel& right) noexcept
 {
-    if (numInputs <= 0)
-        return;
-
-    // Each stage keeps its state in registers over a stretch of samples; in one loop the two
-    // would not fit and spill on their recursions.
-    constexpr int stretch = 64;
-    alignas (16) double scaled[2 * stretch];
-
-    for (int start = 0; start < numSamples; start += stretch)
-    {
-        const int n = numSamples - start < stretch ? numSamples - start : stretch;
-        filterAndScale (input1 + start, numInputs >= 2 ? input2 + start : nullptr, n, numInputs,
-                        highPassLeft, highPassRight, k, scaled);
-        detect (scaled, n, k, left, right);
-    }
+    processPpmBlock (input1, input2, numSamples, numInputs, highPassLeft, highPassRight, k, left, right,
+                     fastestPpmDetectorPath());
 }
 } // namespace velk::tarnel

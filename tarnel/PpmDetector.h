@@ -47,8 +47,27 @@ void filterAndScale (const float* input1, const float* input2, int numSamples, i
     peak hold with hold time and decay. */
 void detect (const double* scaled, int numSamples, const PpmBlockConstants& k, PpmChannel& left, PpmChannel& right) noexcept;
 
-/** Both stages over a block, the high-pass running a stretch of samples ahead of the detector. */
+/** The instruction sets the kernel is built for; each computes the same numbers. */
+enum class PpmDetectorPath
+{
+    portable,
+    avx2,
+    avx512
+};
+
+bool canRun (PpmDetectorPath path) noexcept;
+
+/** The fastest path this machine runs; chosen once. */
+PpmDetectorPath fastestPpmDetectorPath() noexcept;
+
+/** Both stages over a block on the fastest path: with AVX-512 in one pass, elsewhere the
+    high-pass running a stretch of samples ahead of the detector. */
 void processPpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
                       IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
                       PpmChannel& left, PpmChannel& right) noexcept;
+
+/** The same on a given path. */
+void processPpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
+                      IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
+                      PpmChannel& left, PpmChannel& right, PpmDetectorPath path) noexcept;
 } // namespace velk::tarnel

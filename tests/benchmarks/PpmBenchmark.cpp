@@ -72,6 +72,14 @@ void ppmProcessBlock (benchmark::State& state, float lrms)
 template <bool useKernel>
 void ppmDetector (benchmark::State& state)
 {
+    const auto path = (velk::tarnel::PpmDetectorPath) state.range (1);
+
+    if (! velk::tarnel::canRun (path))
+    {
+        state.SkipWithError ("instruction set not available");
+        return;
+    }
+
     const int blockSize = (int) state.range (0);
     const auto signal = makeSignal();
 
@@ -93,7 +101,7 @@ void ppmDetector (benchmark::State& state)
         const float* in2 = signal.getReadPointer (1, position);
 
         if constexpr (useKernel)
-            velk::tarnel::processPpmBlock (in1, in2, blockSize, 2, left, right, k, one, two);
+            velk::tarnel::processPpmBlock (in1, in2, blockSize, 2, left, right, k, one, two, path);
         else
             velk::tarnel::referencePpmBlock (in1, in2, blockSize, 2, left, right, k, one, two);
 
@@ -150,8 +158,9 @@ BENCHMARK_CAPTURE (ppmStages, filter, true)->Arg (512);
 BENCHMARK_CAPTURE (ppmStages, detector, false)->Arg (512);
 BENCHMARK_CAPTURE (ppmProcessBlock, LR, 0.0f)->Arg (64)->Arg (256)->Arg (512);
 BENCHMARK_CAPTURE (ppmProcessBlock, MS, 1.0f)->Arg (64)->Arg (256)->Arg (512);
-BENCHMARK_TEMPLATE (ppmDetector, true)->Name ("ppmKernel")->Arg (512);
-BENCHMARK_TEMPLATE (ppmDetector, false)->Name ("ppmReference")->Arg (512);
+// Second argument: the instruction set (0 baseline, 1 AVX2, 2 AVX-512).
+BENCHMARK_TEMPLATE (ppmDetector, true)->Name ("ppmKernel")->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 512, 2 });
+BENCHMARK_TEMPLATE (ppmDetector, false)->Name ("ppmReference")->Args ({ 512, 0 });
 
 int main (int argc, char** argv)
 {

@@ -85,6 +85,11 @@ TEST_F (PpmKernel, MatchesThePlainReferenceBitForBit)
     const Signal signals[] = { Signal::noise, Signal::sines, Signal::silenceAfterLoud, Signal::bursts,
                                Signal::impulses, Signal::nonFinite, Signal::fullScaleSquare };
     const double rates[] = { 22050.0, 44100.0, 48000.0, 96000.0 };
+  for (auto path : { PpmDetectorPath::portable, PpmDetectorPath::avx2, PpmDetectorPath::avx512 })
+  {
+    if (! canRun (path))
+        continue;
+
     std::mt19937 random (20261216);
     int caseNumber = 0;
 
@@ -129,12 +134,13 @@ TEST_F (PpmKernel, MatchesThePlainReferenceBitForBit)
                     const int n = std::min (blockSize (random), length - start);
                     const auto k = blockConstantsOf (settings, lrms);
                     processPpmBlock (in1.data() + start, in2.data() + start, n, numInputs, kernelLeft, kernelRight, k,
-                                     kernelChannels[0], kernelChannels[1]);
+                                     kernelChannels[0], kernelChannels[1], path);
                     referencePpmBlock (in1.data() + start, in2.data() + start, n, numInputs, referenceLeft, referenceRight, k,
                                        referenceChannels[0], referenceChannels[1]);
                     start += n;
 
-                    SCOPED_TRACE (testing::Message() << "case " << caseNumber << " rate " << rate << " inputs " << numInputs);
+                    SCOPED_TRACE (testing::Message() << "path " << (int) path << " case " << caseNumber << " rate " << rate
+                                                     << " inputs " << numInputs);
                     expectSameChannel (kernelChannels[0], referenceChannels[0], "channel 1", block);
                     expectSameChannel (kernelChannels[1], referenceChannels[1], "channel 2", block);
                     expectSameFilter (kernelLeft, referenceLeft, "left high-pass", block);
@@ -148,6 +154,7 @@ TEST_F (PpmKernel, MatchesThePlainReferenceBitForBit)
             }
         }
     }
+  }
 }
 
 TEST_F (PpmKernel, ANonFiniteSampleMetersAsSilence)
