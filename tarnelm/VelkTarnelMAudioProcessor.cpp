@@ -5,6 +5,7 @@
 #include "common/InfiniteHold.h"
 #include "common/SampleRate.h"
 #include "common/StateValue.h"
+#include "tarnelm/VelkTarnelMAudioProcessorEditor.h"
 
 #include <cmath>
 
@@ -173,9 +174,12 @@ double VelkTarnelMAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool VelkTarnelMAudioProcessor::acceptsMidi() const { return false; }
 bool VelkTarnelMAudioProcessor::producesMidi() const { return false; }
 
-// The editor comes with the mono PPM panels.
-juce::AudioProcessorEditor* VelkTarnelMAudioProcessor::createEditor() { return nullptr; }
-bool VelkTarnelMAudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* VelkTarnelMAudioProcessor::createEditor()
+{
+    return new (std::nothrow) VelkTarnelMAudioProcessorEditor (*this);
+}
+
+bool VelkTarnelMAudioProcessor::hasEditor() const { return true; }
 
 //==============================================================================
 int VelkTarnelMAudioProcessor::getNumParameters() { return 1; }
