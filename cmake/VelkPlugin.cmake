@@ -67,12 +67,14 @@ function(velk_add_vst2_plugin target)
 
     # What the VST 2.4 wrapper answers for the vendor string, the vendor version and the
     # channels (2 in, 2 out): JUCE takes them from these definitions, and only the wrapper
-    # reads them.
+    # reads them. The vendor version is written as a cast: the wrapper's preprocessor test
+    # of the digits of a hexadecimal major.minor.bugfix code then reads it as 0 and stays
+    # quiet, while its code answers the plain number.
     foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
         get_target_property(defs ${target} ${property})
         list(FILTER defs EXCLUDE REGEX "^JucePlugin_(VersionCode|Manufacturer)=")
         list(APPEND defs
-            JucePlugin_VersionCode=${VELK_VENDOR_VERSION}
+            "JucePlugin_VersionCode=static_cast<unsigned>(${VELK_VENDOR_VERSION})"
             JucePlugin_Manufacturer="${VELK_VST_VENDOR}"
             JUCE_VST_RETURN_HEX_VERSION_NUMBER_DIRECTLY=1
             "JucePlugin_PreferredChannelConfigurations={2,2}")

@@ -146,13 +146,15 @@ TEST_P (EmbeddedImage, KeepsItsAlphaRule)
     }
 
     if (expected.clearFromColumn >= 0)
+    {
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = expected.clearFromColumn; x < image.getWidth(); ++x)
                 ASSERT_EQ (0, data.getPixelColour (x, y).getAlpha()) << x << ", " << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (AllImages, EmbeddedImage, ::testing::ValuesIn (images),
-                          [] (const ::testing::TestParamInfo<ExpectedImage>& info) { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<ExpectedImage>& image) { return std::string (image.param.name); });
 
 TEST (EmbeddedImages, TableCoversEveryEmbeddedImage)
 {
