@@ -45,6 +45,21 @@ constexpr IntRect holdSwitchBounds { 433, 142, 87, 24 };
 constexpr IntRect helpButtonBounds { 528, 0, 16, 14 };
 constexpr IntRect flipZone { 216, 142, 114, 25 }; // 216 <= x < 330, y >= 142
 
+// Hold switch: a linear slider of 0..2 in steps of 1. LookAndFeel_V2 lays its track
+// from the thumb indent (9 pixels at this size) to as far before the right edge, hands
+// the track's origin to the look, which draws the strip from there, and lets a press
+// choose the position nearest to it along the track.
+constexpr int holdSwitchWidth = 87;
+constexpr int holdSwitchTrackIndent = 9;
+constexpr int holdSwitchPositions = 3;
+
+// Switch x (from the control's left edge) where a press starts choosing position k (1, 2).
+constexpr double holdSwitchPositionEdge (int k)
+{
+    return holdSwitchTrackIndent
+           + (holdSwitchWidth - 2 * holdSwitchTrackIndent) * (k - 0.5) / (holdSwitchPositions - 1);
+}
+
 // Mono front panels.
 constexpr IntRect monoHoldSwitchBounds { 167, 142, 87, 24 };
 constexpr IntRect monoHelpButtonBounds { 262, 0, 16, 14 };

@@ -28,6 +28,14 @@ inline double knobPointerAngle (double frame)
 // The hold switch is drawn from the slider's track origin, which lies right of the
 // control's left edge and leaves the strip's right-hand columns clipped; its artwork
 // keeps to the columns that stay visible.
-constexpr int holdSwitchVisibleColumns = 74;
+using geometry::holdSwitchTrackIndent;
+constexpr int holdSwitchVisibleColumns = geometry::holdSwitchWidth - holdSwitchTrackIndent;
+
+// Strip column of the divider between hold-switch positions k - 1 and k (k = 1, 2): the
+// column that holds the edge where a press starts choosing position k.
+constexpr int holdSwitchDividerColumn (int k)
+{
+    return static_cast<int> (geometry::holdSwitchPositionEdge (k)) - holdSwitchTrackIndent;
+}
 
 } // namespace velk::art::layout

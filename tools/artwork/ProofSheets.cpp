@@ -78,13 +78,12 @@ std::vector<Needle> ppmNeedles (float value, float hold)
              { geo::ppmNeedleAngle (hold), geo::ppmHoldInnerRadius, geo::ppmHoldOuterRadius, 2.8f, juce::Colours::red } };
 }
 
-// The hold switch is drawn from the slider's track origin, 12 pixels in with JUCE's
-// current look, clipped to the control.
+// The hold switch is drawn from the slider's track origin, clipped to the control.
 void drawHoldSwitch (juce::Graphics& g, const juce::Image& strip, juce::Rectangle<int> bounds, int frame)
 {
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (bounds);
-    drawFrame (g, strip, 24, frame, { bounds.getX() + 12, bounds.getY(), 87, 24 });
+    drawFrame (g, strip, 24, frame, { bounds.getX() + geo::holdSwitchTrackIndent, bounds.getY(), 87, 24 });
 }
 
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)

@@ -12,17 +12,77 @@ namespace
 const juce::Colour litText (255, 196, 96);
 const juce::Colour unlitText (138, 139, 136);
 
-// A row (or column) of push segments in one housing; the active one is lit.
+constexpr float housingRadius = 3.5f;
+
+// Drop shadow and the dark housing that holds the keys.
+void drawHousing (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.fillRoundedRectangle (area.expanded (1.0f).translated (0.0f, 0.8f), housingRadius + 1.0f);
+    g.setColour (juce::Colour (12, 12, 13));
+    g.fillRoundedRectangle (area, housingRadius);
+}
+
+// The key's face: a lit key glows warm, an unlit one is grey; its upper edge catches the light.
+void drawKeyFace (juce::Graphics& g, juce::Rectangle<float> face, bool lit)
+{
+    const auto top = lit ? juce::Colour (86, 74, 56) : juce::Colour (66, 67, 71);
+    const auto bottom = lit ? juce::Colour (52, 42, 30) : juce::Colour (38, 39, 42);
+    g.setGradientFill (juce::ColourGradient (top, face.getX(), face.getY(), bottom, face.getX(), face.getBottom(), false));
+    g.fillRoundedRectangle (face, housingRadius - 1.5f);
+
+    g.setColour (juce::Colours::white.withAlpha (lit ? 0.16f : 0.10f));
+    g.fillRect (face.getX() + 1.5f, face.getY() + 0.5f, face.getWidth() - 3.0f, 0.8f);
+}
+
+juce::Font labelFont (const juce::String& label, float textHeight)
+{
+    // The condensed face has no infinity sign.
+    const bool symbol = label == juce::String::charToString (0x221e);
+    return symbol ? font (Face::sansBold, textHeight * 1.45f) : font (Face::condensedBold, textHeight);
+}
+
+// A label, with a soft glow while lit.
+void drawLabel (juce::Graphics& g, const juce::String& label, const juce::Font& f, float x, float y, bool lit)
+{
+    if (lit)
+    {
+        g.setColour (litText.withAlpha (0.25f));
+        for (auto d : { -0.8f, 0.8f })
+        {
+            drawCentredText (g, label, f, x + d, y);
+            drawCentredText (g, label, f, x, y + d);
+        }
+    }
+
+    g.setColour (lit ? litText : unlitText);
+    drawCentredText (g, label, f, x, y);
+}
+
+// One key of a segment row: face, label and indicator (a bar below the label, or a dot
+// left of it in a column).
+void drawSegment (juce::Graphics& g, juce::Rectangle<float> seg, const juce::String& label, bool lit,
+                  bool vertical, float textHeight)
+{
+    drawKeyFace (g, seg, lit);
+
+    const float tx = vertical ? seg.getCentreX() + 3.0f : seg.getCentreX();
+    const float ty = vertical ? seg.getCentreY() : seg.getCentreY() - 1.0f;
+    drawLabel (g, label, labelFont (label, textHeight), tx, ty, lit);
+
+    g.setColour (lit ? juce::Colour (255, 170, 60) : juce::Colour (24, 24, 26));
+
+    if (! vertical)
+        g.fillRoundedRectangle ({ tx - 5.0f, seg.getBottom() - 3.2f, 10.0f, 1.6f }, 0.8f);
+    else
+        g.fillEllipse ({ seg.getX() + 4.0f, seg.getCentreY() - 2.0f, 4.0f, 4.0f });
+}
+
+// A row (or column) of equal push segments in one housing; the active one is lit.
 void drawSegments (juce::Graphics& g, juce::Rectangle<float> area, const juce::StringArray& labels,
                    int active, bool vertical, float textHeight)
 {
-    const float radius = 3.5f;
-
-    // Drop shadow and housing.
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillRoundedRectangle (area.expanded (1.0f).translated (0.0f, 0.8f), radius + 1.0f);
-    g.setColour (juce::Colour (12, 12, 13));
-    g.fillRoundedRectangle (area, radius);
+    drawHousing (g, area);
 
     const int n = labels.size();
     const auto inner = area.reduced (1.5f);
@@ -33,49 +93,53 @@ void drawSegments (juce::Graphics& g, juce::Rectangle<float> area, const juce::S
         auto seg = vertical ? juce::Rectangle<float> (inner.getX(), inner.getY() + step * i, inner.getWidth(), step)
                             : juce::Rectangle<float> (inner.getX() + step * i, inner.getY(), step, inner.getHeight());
         seg = vertical ? seg.reduced (0.0f, 0.5f) : seg.reduced (0.5f, 0.0f);
-        const bool lit = i == active;
+        drawSegment (g, seg, labels[i], i == active, vertical, textHeight);
+    }
+}
 
-        const auto top = lit ? juce::Colour (86, 74, 56) : juce::Colour (66, 67, 71);
-        const auto bottom = lit ? juce::Colour (52, 42, 30) : juce::Colour (38, 39, 42);
-        g.setGradientFill (juce::ColourGradient (top, seg.getX(), seg.getY(), bottom, seg.getX(), seg.getBottom(), false));
-        g.fillRoundedRectangle (seg, radius - 1.5f);
+// A toggle as one key that names the state it is in, with a lever at its left end
+// that lies to the left in the first state and to the right in the second.
+void drawToggleKey (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, bool second,
+                    float textHeight)
+{
+    drawHousing (g, area);
+    const auto face = area.reduced (1.5f);
+    drawKeyFace (g, face, true);
 
-        // Upper edge catches the light.
-        g.setColour (juce::Colours::white.withAlpha (lit ? 0.16f : 0.10f));
-        g.fillRect (seg.getX() + 1.5f, seg.getY() + 0.5f, seg.getWidth() - 3.0f, 0.8f);
+    const juce::Rectangle<float> slot (face.getX() + 5.0f, face.getCentreY() - 3.5f, 14.0f, 7.0f);
+    g.setColour (juce::Colour (14, 12, 10));
+    g.fillRoundedRectangle (slot, 3.5f);
+    g.setColour (second ? juce::Colour (255, 170, 60).withAlpha (0.55f) : juce::Colour (60, 52, 40));
+    g.fillRoundedRectangle (slot.reduced (1.0f), 2.5f);
 
-        const float tx = vertical ? seg.getCentreX() + 3.0f : seg.getCentreX();
-        const float ty = vertical ? seg.getCentreY() : seg.getCentreY() - 1.0f;
-        // The condensed face has no infinity sign.
-        const bool symbol = labels[i] == juce::String::charToString (0x221e);
-        const auto f = symbol ? font (Face::sansBold, textHeight * 1.45f) : font (Face::condensedBold, textHeight);
+    const auto knob = juce::Rectangle<float> (6.0f, 6.0f)
+                          .withCentre ({ second ? slot.getRight() - 3.5f : slot.getX() + 3.5f, slot.getCentreY() });
+    g.setGradientFill (juce::ColourGradient (juce::Colour (226, 222, 212), knob.getX(), knob.getY(),
+                                             juce::Colour (130, 126, 118), knob.getX(), knob.getBottom(), false));
+    g.fillEllipse (knob);
 
-        if (lit)
-        {
-            g.setColour (litText.withAlpha (0.25f));
-            for (auto d : { -0.8f, 0.8f })
-            {
-                drawCentredText (g, labels[i], f, tx + d, ty);
-                drawCentredText (g, labels[i], f, tx, ty + d);
-            }
-        }
+    const float textLeft = slot.getRight() + 2.0f;
+    drawLabel (g, label, labelFont (label, textHeight), (textLeft + face.getRight()) * 0.5f, face.getCentreY(), true);
+}
 
-        g.setColour (lit ? litText : unlitText);
-        drawCentredText (g, labels[i], f, tx, ty);
+// The three hold positions, each key over exactly the part of the track whose presses
+// choose it; the divider between two keys is the column where the choice changes.
+void drawHoldSegments (juce::Graphics& g, int active)
+{
+    namespace lay = velk::art::layout;
+    const float top = 2.0f, height = 20.0f;
+    const auto right = static_cast<float> (lay::holdSwitchVisibleColumns);
+    g.reduceClipRegion (0, 0, lay::holdSwitchVisibleColumns, 24);
+    drawHousing (g, { 0.0f, top, right, height });
 
-        // Indicator bar.
-        if (! vertical)
-        {
-            const juce::Rectangle<float> bar (tx - 5.0f, seg.getBottom() - 3.2f, 10.0f, 1.6f);
-            g.setColour (lit ? juce::Colour (255, 170, 60) : juce::Colour (24, 24, 26));
-            g.fillRoundedRectangle (bar, 0.8f);
-        }
-        else
-        {
-            const juce::Rectangle<float> dot (seg.getX() + 4.0f, seg.getCentreY() - 2.0f, 4.0f, 4.0f);
-            g.setColour (lit ? juce::Colour (255, 170, 60) : juce::Colour (24, 24, 26));
-            g.fillEllipse (dot);
-        }
+    const float edges[] = { 0.0f, static_cast<float> (lay::holdSwitchDividerColumn (1)),
+                            static_cast<float> (lay::holdSwitchDividerColumn (2)), right - 1.0f };
+    const juce::String labels[] = { "OFF", juce::String::charToString (0x221e), "ON" };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const juce::Rectangle<float> key (edges[i] + 1.0f, top + 1.0f, edges[i + 1] - edges[i] - 1.0f, height - 2.0f);
+        drawSegment (g, key, labels[i], i == active, false, 8.5f);
     }
 }
 
@@ -118,24 +182,48 @@ juce::Image helpButtonStrip()
     return stackFrames (frames);
 }
 
+juce::Image toggleFrames (int width, int height, juce::Rectangle<float> area, const juce::StringArray& labels,
+                          float textHeight)
+{
+    juce::Array<juce::Image> frames;
+
+    for (int state = 0; state < 2; ++state)
+    {
+        auto frame = newImage (width, height, true);
+        juce::Graphics g (frame);
+        drawToggleKey (g, area, labels[state], state == 1, textHeight);
+        frames.add (frame);
+    }
+
+    return stackFrames (frames);
+}
+
 juce::Image lrmsButtonStrip()
 {
     // Frame 0: left/right, frame 1: mid/side.
-    return segmentFrames (87, 24, { 2.0f, 2.0f, 83.0f, 20.0f }, { "L / R", "M / S" }, { 0, 1 }, false, 9.0f);
+    return toggleFrames (87, 24, { 2.0f, 2.0f, 83.0f, 20.0f }, { "L / R", "M / S" }, 9.0f);
 }
 
 juce::Image holdSwitchStrip()
 {
     // Frame 0: Off, frame 1: On, frame 2: Infinity; the positions run Off, Infinity, On.
-    const float width = static_cast<float> (velk::art::layout::holdSwitchVisibleColumns) - 2.0f;
-    return segmentFrames (86, 24, { 1.0f, 2.0f, width, 20.0f },
-                          { "OFF", juce::String::charToString (0x221e), "ON" }, { 0, 2, 1 }, false, 9.0f);
+    juce::Array<juce::Image> frames;
+
+    for (auto active : { 0, 2, 1 })
+    {
+        auto frame = newImage (86, 24, true);
+        juce::Graphics g (frame);
+        drawHoldSegments (g, active);
+        frames.add (frame);
+    }
+
+    return stackFrames (frames);
 }
 
 juce::Image typeButtonStrip()
 {
     // Frame 0: type A, frame 1: type B.
-    return segmentFrames (65, 41, { 4.0f, 11.0f, 57.0f, 20.0f }, { "A", "B" }, { 0, 1 }, false, 10.0f);
+    return toggleFrames (65, 41, { 4.0f, 11.0f, 57.0f, 20.0f }, { "A", "B" }, 10.0f);
 }
 
 juce::Image midAttenStrip (const juce::Image& backPanel)
