@@ -12,7 +12,8 @@ namespace
 {
 const juce::Rectangle<int> lowBand { 20, 20, 120, 96 };
 const juce::Rectangle<int> middleBand { 70, 20, 110, 96 };
-const juce::Rectangle<int> highBand { 130, 20, 100, 96 };
+// Up to column 230 inclusive: a needle at the top of the scale covers it with either stroke.
+const juce::Rectangle<int> highBand { 130, 20, 101, 96 };
 const juce::Rectangle<int> wholeBand { 20, 20, 220, 96 };
 const juce::Rectangle<int> ledArea { geometry::vuLedArea.x, geometry::vuLedArea.y,
                                      geometry::vuLedArea.width, geometry::vuLedArea.height };

@@ -1,6 +1,7 @@
 #include "common/VuNeedleMeter.h"
 
 #include "GuiTestSupport.h"
+#include "RepaintCoverage.h"
 
 #include <VelkArt.h>
 
@@ -20,7 +21,7 @@ const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 const Area lowBand { 20, 20, 120, 96 };
 const Area middleBand { 70, 20, 110, 96 };
-const Area highBand { 130, 20, 100, 96 };
+const Area highBand { 130, 20, 101, 96 }; // reaches column 230, where a needle at 1.5 ends
 const Area wholeBand { 20, 20, 220, 96 };
 const Area ledArea { 181, 90, 20, 20 };
 
@@ -536,5 +537,61 @@ TEST_F (VuNeedleMeter, AnyPressRaisesBothRequestsAndNothingElse)
         EXPECT_EQ (fresh.ledState, 0.0f);
         EXPECT_TRUE (fresh.showHoldNeedle);
     }
+}
+//==============================================================================
+// Every move of either needle, between any two of these values, repaints every pixel that
+// changes: the areas the meter asks for, painted over the old picture, give the picture
+// of a whole paint. The values lie on both sides of each band edge and at the ends.
+TEST (VuNeedleMeterRepaint, EveryMoveRepaintsEveryPixelTheNeedlesLeaveOrReach)
+{
+    const float values[] = { notANumber, -1.0f, -0.05f, 0.0f, 0.3f, 0.49999997f, 0.5f, 0.8f,
+                             1.0999999f, 1.1f, 1.3f, 1.44f, 1.47f, 1.5f, 3.0f };
+
+    struct Needle
+    {
+        const char* name;
+        std::function<void (COldVuMeter2&, float)> show;
+    };
+
+    const Needle needles[] = {
+        { "needle", [] (COldVuMeter2& m, float v) { m.setMeterValues (v, 0.0f, 0.0f, -1.0f); } },
+        { "hold needle", [] (COldVuMeter2& m, float v) { m.setMeterValues (0.0f, v, 2.0f, -1.0f); } },
+        { "both needles", [] (COldVuMeter2& m, float v) { m.setMeterValues (v, v, 1.0f, 1.0f); } },
+    };
+
+    const auto face = velk::test::decodePng (VelkArt::frontLrImage_png, VelkArt::frontLrImage_pngSize)
+                          .getClippedImage ({ 12, 16, 250, 116 });
+    COldVuMeter2 meter { 128.0f, 155.0f, 3.0f, 134.0f, 121.0f, 134.0f };
+    meter.setSize (250, 116);
+    velk::test::RepaintCoverage screen (meter, face);
+    int moves = 0, staleMoves = 0;
+
+    for (const auto& needle : needles)
+        for (size_t from = 0; from < std::size (values); ++from)
+            for (size_t to = 0; to < std::size (values); ++to)
+            {
+                if (from == to)
+                    continue;
+
+                needle.show (meter, values[from]);
+                meter.repaintNeedleAreas();
+                screen.paintAll();
+
+                needle.show (meter, values[to]);
+                meter.repaintNeedleAreas();
+                const auto stale = screen.repaintRequested();
+                ++moves;
+
+                if (stale.count != 0)
+                {
+                    ++staleMoves;
+                    ADD_FAILURE() << needle.name << " from " << values[from] << " to " << values[to] << ": "
+                                  << stale.count << " stale pixels within (" << stale.bounds.toString()
+                                  << "), worst difference " << stale.worstDifference;
+                }
+            }
+
+    EXPECT_EQ (moves, 3 * 15 * 14);
+    EXPECT_EQ (staleMoves, 0);
 }
 } // namespace
