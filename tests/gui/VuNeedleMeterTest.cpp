@@ -1,7 +1,7 @@
 #include "common/VuNeedleMeter.h"
 
 #include "GuiTestSupport.h"
-#include "RepaintCoverage.h"
+#include "RepaintScreen.h"
 
 #include <VelkArt.h>
 
@@ -542,6 +542,23 @@ TEST_F (VuNeedleMeter, AnyPressRaisesBothRequestsAndNothingElse)
 // Every move of either needle, between any two of these values, repaints every pixel that
 // changes: the areas the meter asks for, painted over the old picture, give the picture
 // of a whole paint. The values lie on both sides of each band edge and at the ends.
+// The meter over the left window of the face, as the front panel shows it.
+class VuMeterOnFace : public juce::Component
+{
+public:
+    VuMeterOnFace()
+    {
+        setSize (250, 116);
+        meter.setSize (250, 116);
+        addAndMakeVisible (meter);
+    }
+
+    void paint (juce::Graphics& g) override { g.drawImageAt (face, -12, -16); }
+
+    const juce::Image face = velk::test::decodePng (VelkArt::frontLrImage_png, VelkArt::frontLrImage_pngSize);
+    COldVuMeter2 meter { 128.0f, 155.0f, 3.0f, 134.0f, 121.0f, 134.0f };
+};
+
 TEST (VuNeedleMeterRepaint, EveryMoveRepaintsEveryPixelTheNeedlesLeaveOrReach)
 {
     const float values[] = { notANumber, -1.0f, -0.05f, 0.0f, 0.3f, 0.49999997f, 0.5f, 0.8f,
@@ -559,11 +576,9 @@ TEST (VuNeedleMeterRepaint, EveryMoveRepaintsEveryPixelTheNeedlesLeaveOrReach)
         { "both needles", [] (COldVuMeter2& m, float v) { m.setMeterValues (v, v, 1.0f, 1.0f); } },
     };
 
-    const auto face = velk::test::decodePng (VelkArt::frontLrImage_png, VelkArt::frontLrImage_pngSize)
-                          .getClippedImage ({ 12, 16, 250, 116 });
-    COldVuMeter2 meter { 128.0f, 155.0f, 3.0f, 134.0f, 121.0f, 134.0f };
-    meter.setSize (250, 116);
-    velk::test::RepaintCoverage screen (meter, face);
+    VuMeterOnFace onFace;
+    auto& meter = onFace.meter;
+    velk::test::RepaintScreen screen (onFace);
     int moves = 0, staleMoves = 0;
 
     for (const auto& needle : needles)
@@ -579,15 +594,17 @@ TEST (VuNeedleMeterRepaint, EveryMoveRepaintsEveryPixelTheNeedlesLeaveOrReach)
 
                 needle.show (meter, values[to]);
                 meter.repaintNeedleAreas();
-                const auto stale = screen.repaintRequested();
+                screen.paintRequested();
                 ++moves;
 
-                if (stale.count != 0)
+                if (const int stale = screen.stalePixels(); stale != 0)
                 {
-                    ++staleMoves;
+                    if (++staleMoves == 1)
+                        velk::test::saveRender (velk::test::sideBySide ({ screen.framebuffer(), screen.renderNow() }),
+                                                "vu_meter_stale");
+
                     ADD_FAILURE() << needle.name << " from " << values[from] << " to " << values[to] << ": "
-                                  << stale.count << " stale pixels within (" << stale.bounds.toString()
-                                  << "), worst difference " << stale.worstDifference;
+                                  << stale << " stale pixels";
                 }
             }
 

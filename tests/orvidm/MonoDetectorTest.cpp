@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P (
         KernelCase { "one input, bursts, long hold", false, 0.0f, 0.75f, 1.0f, 0.5f, 1.0f, Signal::bursts, 192000.0, { 8192 } },
         KernelCase { "two inputs, non-finite samples", true, 1.0f, 0.5f, 1.0f, 0.222f, 0.5f, Signal::nonFinite, 48000.0, { 256, 256, 256 } },
         KernelCase { "one input, non-finite samples", false, 0.0f, 0.5f, 0.333f, 0.222f, 0.5f, Signal::nonFinite, 48000.0, { 999 } }),
-    [] (const auto& info) {
-        auto name = std::string (info.param.name);
+    [] (const auto& kernelCase) {
+        auto name = std::string (kernelCase.param.name);
         for (auto& ch : name)
             if (! std::isalnum ((unsigned char) ch))
                 ch = '_';

@@ -79,7 +79,9 @@ TEST_P (Numberings, SetAndReadBackNameTheSameValue)
     // No other value moved.
     for (int other = 0; other < 7; ++other)
         if (other != c.readBackIndex)
+        {
             EXPECT_NE (processor.getInternalParameter (other), c.readBack) << other;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P (Indices, Numberings,
