@@ -207,14 +207,16 @@ TEST_P (DetectorKernel, MatchesTheReferenceBitForBitAfterEveryBlock)
 
         // The run met what it is meant to exercise.
         if (c.signal == Signal::frequentOvers)
+        {
             EXPECT_GT (expected.over1, 0.0);
+        }
 
         EXPECT_TRUE (std::isfinite (expected.level1) && std::isfinite (expected.level2));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (Signals, DetectorKernel, ::testing::ValuesIn (kernelCases()),
-                          [] (const auto& info) { return caseName (info.param) + "_" + std::to_string (info.index); });
+                          [] (const auto& kernelCase) { return caseName (kernelCase.param) + "_" + std::to_string (kernelCase.index); });
 
 //==============================================================================
 // The over test right at its threshold: rectified samples swept over the floats around each
