@@ -280,7 +280,7 @@ TEST_F (VuDetectorTest, SettledLevelFollowsTheRoundedComparison)
     const VuDetectorSetup setup { 0.0f, 0.0f, 0.0f, 1.0, 1.0, 10.0 };
     const int block = 512, total = 188 * block;
     const std::vector<float> left ((size_t) total, 0.4f), right ((size_t) total, 0.173f);
-    const std::vector<VuDetectorSetup> setups ((size_t) block, setup);
+    const std::vector<VuDetectorSetup> setupPerSample ((size_t) block, setup);
 
     for (auto path : runnablePaths())
     {
@@ -296,7 +296,7 @@ TEST_F (VuDetectorTest, SettledLevelFollowsTheRoundedComparison)
 
         for (int start = 0; start < total; start += block)
         {
-            meterVuBlock ({ left.data() + start, right.data() + start, block }, state, timing, setups.data(), path);
+            meterVuBlock ({ left.data() + start, right.data() + start, block }, state, timing, setupPerSample.data(), path);
 
             for (int i = 0; i < block; ++i)
             {
