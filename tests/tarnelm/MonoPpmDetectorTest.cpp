@@ -390,9 +390,13 @@ TEST_P (Kernel, MatchesTheSampleBySampleReferenceBitForBit)
     // The run did exercise the detector.
     EXPECT_GT (peakLevel, 0.0) << c.name;
     if (c.signal == Signal::loudSine)
+    {
         EXPECT_GT (peakOver, 0.0) << c.name;
+    }
     if (c.signal == Signal::bursts)
+    {
         EXPECT_TRUE (holdFell) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -410,8 +414,8 @@ INSTANTIATE_TEST_SUITE_P (
         KernelCase { "one input, quiet", false, 48000.0, minusOne, Signal::quiet, { 2048 } },
         KernelCase { "two inputs, non-finite samples", true, 48000.0, defaults48k, Signal::nonFinite, { 256, 256, 256 } },
         KernelCase { "one input, non-finite samples", false, 48000.0, shortHold, Signal::nonFinite, { 999 } }),
-    [] (const auto& info) {
-        auto name = std::string (info.param.name);
+    [] (const auto& kernelCase) {
+        auto name = std::string (kernelCase.param.name);
         for (auto& ch : name)
             if (! std::isalnum ((unsigned char) ch))
                 ch = '_';

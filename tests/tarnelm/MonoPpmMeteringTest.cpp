@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P (Processor, Layouts,
                           ::testing::Values (LayoutCase { "2 in 2 out", 2, 2 }, LayoutCase { "1 in 2 out", 1, 2 },
                                              LayoutCase { "1 in 1 out", 1, 1 }, LayoutCase { "1 in 3 out", 1, 3 },
                                              LayoutCase { "2 in 4 out", 2, 4 }, LayoutCase { "0 in 2 out", 0, 2 }),
-                          [] (const auto& info) {
-                              return std::to_string (info.param.numIn) + "in" + std::to_string (info.param.numOut) + "out";
+                          [] (const auto& layout) {
+                              return std::to_string (layout.param.numIn) + "in" + std::to_string (layout.param.numOut) + "out";
                           });
 
 TEST_F (MonoPpmStoreTest, EachBlockStampsItsStartDurationAndSnapshots)
