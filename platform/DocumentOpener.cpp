@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -41,10 +42,10 @@ std::shared_ptr<const DocumentLauncher> currentTestLauncher()
 
 #if JUCE_WINDOWS
 
-bool isOpenableDocument (const juce::String& path)
+std::optional<juce::String> resolveOpenableDocument (const juce::String& path)
 {
     if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-        return false;
+        return std::nullopt;
 
     // The "open" verb runs programs and scripts: refuse those types.
     const auto extension = juce::File (path.trimCharactersAtEnd (". ")).getFileExtension().toLowerCase();
@@ -54,7 +55,10 @@ bool isOpenableDocument (const juce::String& path)
     runnable.addTokens (juce::SystemStats::getEnvironmentVariable ("PATHEXT", {}).toLowerCase(), ";", {});
     runnable.removeEmptyStrings();
 
-    return ! runnable.contains (extension);
+    if (runnable.contains (extension))
+        return std::nullopt;
+
+    return path;
 }
 
 bool launchOpener (const juce::String& path)
@@ -65,14 +69,53 @@ bool launchOpener (const juce::String& path)
 
 #else
 
-bool isOpenableDocument (const juce::String& path)
+/** The path to hand to the opener: the given absolute path resolved once (links, "..",
+    "."), when it names a plain document. Refused: anything but a regular file, a file with any
+    execute bit, a ".desktop" file and a file that starts with "#!", since openers launch those
+    rather than open them. */
+std::optional<juce::String> resolveOpenableDocument (const juce::String& path)
 {
-    // "~" counts as absolute to juce::File but stat would take it relative to the working folder.
+    // "~" counts as absolute to juce::File but realpath would take it relative to the working folder.
     if (! juce::File::isAbsolutePath (path) || ! path.startsWithChar ('/'))
-        return false;
+        return std::nullopt;
+
+    std::unique_ptr<char, decltype (&std::free)> resolved (realpath (path.toRawUTF8(), nullptr), &std::free);
+
+    if (resolved == nullptr)
+        return std::nullopt;
+
+    const auto resolvedPath = juce::String::fromUTF8 (resolved.get());
+
+    if (path.endsWithIgnoreCase (".desktop") || resolvedPath.endsWithIgnoreCase (".desktop"))
+        return std::nullopt;
+
+    // The checks look at what is opened, not at what the name pointed to a moment ago.
+    const int fd = open (resolved.get(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+
+    if (fd < 0)
+        return std::nullopt;
 
     struct stat info {};
-    return stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    bool openable = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
+
+    if (openable)
+    {
+        char start[2] {};
+        ssize_t got;
+
+        do
+            got = pread (fd, start, sizeof (start), 0);
+        while (got < 0 && errno == EINTR);
+
+        openable = got >= 0 && ! (got == 2 && start[0] == '#' && start[1] == '!');
+    }
+
+    close (fd);
+
+    if (! openable)
+        return std::nullopt;
+
+    return resolvedPath;
 }
 
  #if JUCE_MAC
@@ -235,13 +278,15 @@ bool launchOpener (const juce::String& path)
 
 bool openDocument (const juce::String& path)
 {
-    if (! isOpenableDocument (path))
+    const auto document = resolveOpenableDocument (path);
+
+    if (! document)
         return false;
 
     if (auto launcher = currentTestLauncher())
-        return (*launcher) (path);
+        return (*launcher) (*document);
 
-    return launchOpener (path);
+    return launchOpener (*document);
 }
 
 void setDocumentLauncherForTesting (DocumentLauncher launcher)

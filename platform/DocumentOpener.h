@@ -7,13 +7,14 @@
 namespace velk::platform
 {
 /** Opens a document with the desktop's opener (xdg-open on Linux, started without a shell),
-    never running it as a program. Only an absolute path to an existing regular file is
-    opened; anything else opens nothing, silently. A leading "~" is not expanded. Returns true
-    when an opener was started; it is not waited for. */
+    never running it as a program. The absolute path is resolved once and the resolved path is
+    opened, only when it is a regular file with no execute bit that is neither a ".desktop"
+    file nor starts with "#!"; anything else opens nothing, silently. A leading "~" is not
+    expanded. Returns true when an opener was started; it is not waited for. */
 bool openDocument (const juce::String& path);
 
 /** Replaces what actually launches the opener, so a test can see what would have been
-    opened. The launcher receives the checked absolute path. An empty function restores
+    opened. The launcher receives the checked, resolved path. An empty function restores
     the desktop's opener. */
 using DocumentLauncher = std::function<bool (const juce::String& absolutePath)>;
 void setDocumentLauncherForTesting (DocumentLauncher launcher);

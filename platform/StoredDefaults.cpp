@@ -7,10 +7,12 @@
  #include <cstdlib>
  #include <cstring>
  #include <string>
+ #include <vector>
 
  #include <dirent.h>
  #include <fcntl.h>
  #include <pwd.h>
+ #include <sys/file.h>
  #include <sys/stat.h>
  #include <sys/types.h>
  #include <unistd.h>
@@ -245,6 +247,82 @@ bool readAll (const std::string& path, std::string& contents)
     close (fd);
     return ok;
 }
+
+const char* const temporaryPrefix = ".velk-tmp-";
+
+/** Removes the temporaries in folder that no writer holds: a writer keeps its temporary
+    locked until it has renamed it into place, so an unlocked one was left by a writer that
+    died. */
+void removeStaleTemporaries (const std::string& folder)
+{
+    auto* dir = opendir (folder.c_str());
+
+    if (dir == nullptr)
+        return;
+
+    std::vector<std::string> candidates;
+
+    while (auto* entry = readdir (dir))
+        if (std::strncmp (entry->d_name, temporaryPrefix, std::strlen (temporaryPrefix)) == 0)
+            candidates.push_back (folder + "/" + entry->d_name);
+
+    closedir (dir);
+
+    for (auto& path : candidates)
+    {
+        const int fd = open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+        if (fd < 0)
+            continue;
+
+        struct stat held {}, named {};
+
+        if (flock (fd, LOCK_EX | LOCK_NB) == 0 && fstat (fd, &held) == 0 && S_ISREG (held.st_mode)
+            && lstat (path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            unlink (path.c_str());
+
+        close (fd);
+    }
+}
+
+enum class WriteResult
+{
+    done,
+    failed,
+    temporaryLost
+};
+
+/** Writes bytes to a locked temporary beside target, syncs it and renames it over target, so
+    readers see the old or the new text, whole. */
+WriteResult replaceValueFile (const std::string& folder, const std::string& target, const std::string& bytes)
+{
+    auto temporary = folder + "/" + temporaryPrefix + "XXXXXX";
+    const int fd = mkostemp (temporary.data(), O_CLOEXEC);
+
+    if (fd < 0)
+        return WriteResult::failed;
+
+    int locked;
+
+    do
+        locked = flock (fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+
+    const bool written = locked == 0 && writeAll (fd, bytes.data(), bytes.size()) && fsync (fd) == 0;
+    auto result = WriteResult::done;
+
+    if (! written)
+        result = WriteResult::failed;
+    else if (std::rename (temporary.c_str(), target.c_str()) != 0)
+        result = errno == ENOENT ? WriteResult::temporaryLost : WriteResult::failed;
+
+    if (result != WriteResult::done)
+        unlink (temporary.c_str());
+
+    // Closing releases the lock, only once the temporary has its final name.
+    close (fd);
+    return result;
+}
 } // namespace
 
 juce::String readStoredValue (const juce::String& valuePath, const juce::String& defaultText)
@@ -299,19 +377,22 @@ void writeStoredValue (const juce::String& valuePath, const juce::String& text)
     if (targetName.empty())
         targetName = valueName.toStdString();
 
-    // Unique temporary beside the target, then rename over it: readers see old or new, whole.
-    auto temporary = folder + "/.velk-tmp-XXXXXX";
-    const int fd = mkostemp (temporary.data(), O_CLOEXEC);
+    removeStaleTemporaries (folder);
 
-    if (fd < 0)
+    const auto target = folder + "/" + targetName;
+    const auto bytes = text.toStdString();
+
+    // Writing the text the value already holds would leave the same file: skip it.
+    std::string current;
+
+    if (readAll (target, current) && current == bytes)
         return;
 
-    const auto bytes = text.toStdString();
-    const bool written = writeAll (fd, bytes.data(), bytes.size()) && fsync (fd) == 0;
-
-    if (close (fd) != 0 || ! written
-        || std::rename (temporary.c_str(), (folder + "/" + targetName).c_str()) != 0)
-        unlink (temporary.c_str());
+    // A cleaner in another process may take a temporary in the moment before it is locked;
+    // the rename then fails and the write starts again.
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (replaceValueFile (folder, target, bytes) != WriteResult::temporaryLost)
+            return;
 }
 
 #endif

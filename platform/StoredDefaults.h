@@ -19,6 +19,8 @@ namespace velk::platform
 juce::String readStoredValue (const juce::String& valuePath, const juce::String& defaultText);
 
 /** Stores text at the value path, creating the key when missing. The value is replaced
-    atomically; a failed write leaves the store as it was and reports nothing. */
+    atomically; a failed write leaves the store as it was and reports nothing. A value that
+    already holds exactly this text is left alone. Temporaries that an interrupted write left
+    in the key are removed. */
 void writeStoredValue (const juce::String& valuePath, const juce::String& text);
 } // namespace velk::platform

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -150,7 +151,9 @@ TEST_F (DocumentOpenerTest, OpensOnlyAbsolutePathsToRegularFiles)
         launched.clear();
 
         EXPECT_EQ (openDocument (juce::String::fromUTF8 (path.data(), (int) path.size())), c.opens);
-        EXPECT_EQ (launched, c.opens ? std::vector<std::string> { path } : std::vector<std::string>());
+
+        // The launcher gets the resolved path: the link's target, never the link.
+        EXPECT_EQ (launched, c.opens ? std::vector<std::string> { fs::canonical (path).string() } : std::vector<std::string>());
     }
 
     for (auto* marker : { "injected1", "injected2", "injected3" })
@@ -163,7 +166,7 @@ TEST_F (DocumentOpenerTest, ReportsWhatTheLauncherReports)
     launcherResult = false;
 
     EXPECT_FALSE (openDocument ((dir / "manual.pdf").string()));
-    EXPECT_EQ (launched, std::vector<std::string> { (dir / "manual.pdf").string() });
+    EXPECT_EQ (launched, std::vector<std::string> { fs::canonical (dir / "manual.pdf").string() });
 }
 
 #if JUCE_LINUX || JUCE_BSD
@@ -209,10 +212,8 @@ TEST_F (DocumentOpenerTest, DesktopOpenerGetsThePathAsOneArgumentAndNothingRuns)
     installFakeOpener (dir / "bin", record);
     setenv ("PATH", ((dir / "bin").string() + ":" + savedPath.value_or ("/usr/bin:/bin")).c_str(), 1);
 
-    // An executable document: opening it must not run it.
     const auto document = dir / hostileName;
-    putFile (document, "#!/bin/sh\n: > '" + (dir / "ran-itself").string() + "'\n");
-    fs::permissions (document, fs::perms::owner_all);
+    putFile (document, "%PDF\n");
 
     ASSERT_TRUE (openDocument (document.string()));
 
@@ -222,15 +223,164 @@ TEST_F (DocumentOpenerTest, DesktopOpenerGetsThePathAsOneArgumentAndNothingRuns)
     EXPECT_EQ (errno, ECHILD);
 
     ASSERT_TRUE (waitFor (record));
-    EXPECT_EQ (recordedArguments (record), std::vector<std::string> { document.string() });
+    EXPECT_EQ (recordedArguments (record), std::vector<std::string> { fs::canonical (document).string() });
 
     // openDocument returned while the opener was still running.
     EXPECT_FALSE (fs::exists (record.string() + ".finished"));
     putFile (record.string() + ".release", "");
     EXPECT_TRUE (waitFor (record.string() + ".finished"));
 
-    for (auto* marker : { "ran-itself", "injected1", "injected2", "injected3" })
+    for (auto* marker : { "injected1", "injected2", "injected3" })
         EXPECT_FALSE (fs::exists (dir / marker)) << marker;
+}
+
+/** A stand-in for xdg-open that appends its one argument to a log, one line per call. */
+void installLoggingOpener (const fs::path& bin, const fs::path& log)
+{
+    fs::create_directories (bin);
+    const auto script = bin / "xdg-open";
+    putFile (script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.string() + "'\n");
+    fs::permissions (script, fs::perms::owner_all);
+}
+
+std::vector<std::string> logLines (const fs::path& log)
+{
+    std::istringstream in (fileBytes (log));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline (in, line);)
+        lines.push_back (line);
+    return lines;
+}
+
+bool waitForLines (const fs::path& log, size_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (logLines (log).size() < count)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    return true;
+}
+
+// Whatever a desktop opener would launch rather than open never reaches it; a document
+// reaches it under its resolved path.
+TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
+{
+    setDocumentLauncherForTesting ({});
+    const auto log = dir / "opened.log";
+    installLoggingOpener (dir / "bin", log);
+    setenv ("PATH", ((dir / "bin").string() + ":" + savedPath.value_or ("/usr/bin:/bin")).c_str(), 1);
+
+    const auto docs = dir / "docs";
+    fs::create_directories (docs);
+    const auto executable = [] (const fs::path& file, fs::perms bits)
+    {
+        fs::permissions (file, fs::perms::owner_read | fs::perms::owner_write | bits);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<fs::path (const fs::path& d)> make; // the path to open
+        bool opens;
+    };
+
+    const std::vector<Case> cases {
+        { "a program", [] (const fs::path&) { return fs::path ("/usr/bin/id"); }, false },
+        { "an executable script", [&] (const fs::path& d)
+          {
+              putFile (d / "run.pdf", "#!/bin/sh\n: > ran\n");
+              executable (d / "run.pdf", fs::perms::owner_exec);
+              return d / "run.pdf";
+          }, false },
+        { "a link to a program", [] (const fs::path& d) { fs::create_symlink ("/usr/bin/id", d / "id.pdf"); return d / "id.pdf"; }, false },
+        { "a link to an executable script", [&] (const fs::path& d)
+          {
+              putFile (d / "tool", "#!/bin/sh\n");
+              executable (d / "tool", fs::perms::owner_exec);
+              fs::create_symlink (d / "tool", d / "tool.pdf");
+              return d / "tool.pdf";
+          }, false },
+        { "an executable desktop file", [&] (const fs::path& d)
+          {
+              putFile (d / "manual.desktop", "[Desktop Entry]\nType=Application\nExec=touch ran\n");
+              executable (d / "manual.desktop", fs::perms::owner_exec);
+              return d / "manual.desktop";
+          }, false },
+        { "a desktop file without execute bits", [] (const fs::path& d)
+          {
+              putFile (d / "Manual.DESKTOP", "[Desktop Entry]\nType=Application\nExec=touch ran\n");
+              return d / "Manual.DESKTOP";
+          }, false },
+        { "a link named like a document to a desktop file", [] (const fs::path& d)
+          {
+              putFile (d / "entry.desktop", "[Desktop Entry]\n");
+              fs::create_symlink (d / "entry.desktop", d / "entry.pdf");
+              return d / "entry.pdf";
+          }, false },
+        { "a script without execute bits", [] (const fs::path& d) { putFile (d / "script.pdf", "#!/bin/sh\n"); return d / "script.pdf"; }, false },
+        { "group execute bit only", [&] (const fs::path& d)
+          {
+              putFile (d / "group.pdf", "%PDF");
+              executable (d / "group.pdf", fs::perms::group_exec);
+              return d / "group.pdf";
+          }, false },
+        { "others execute bit only", [&] (const fs::path& d)
+          {
+              putFile (d / "others.pdf", "%PDF");
+              executable (d / "others.pdf", fs::perms::others_exec);
+              return d / "others.pdf";
+          }, false },
+        { "a document", [] (const fs::path& d) { putFile (d / "manual.pdf", "%PDF"); return d / "manual.pdf"; }, true },
+        { "an empty document", [] (const fs::path& d) { putFile (d / "empty.txt", ""); return d / "empty.txt"; }, true },
+        { "a one-byte document starting with #", [] (const fs::path& d) { putFile (d / "hash.txt", "#"); return d / "hash.txt"; }, true },
+        { "a document starting with # but not #!", [] (const fs::path& d) { putFile (d / "notes.md", "# Manual\n"); return d / "notes.md"; }, true },
+        { "a link chain to a document", [] (const fs::path& d)
+          {
+              putFile (d / "real.pdf", "%PDF");
+              fs::create_symlink ("real.pdf", d / "first.pdf");
+              fs::create_symlink (d / "first.pdf", d / "second.pdf");
+              return d / "second.pdf";
+          }, true },
+        { "a path through .. and .", [] (const fs::path& d)
+          {
+              fs::create_directories (d / "sub");
+              putFile (d / "up.pdf", "%PDF");
+              return d / "sub" / ".." / "." / "up.pdf";
+          }, true },
+    };
+
+    std::vector<std::string> expected;
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto caseDir = docs / ("case-" + std::to_string (&c - cases.data()));
+        fs::create_directory (caseDir);
+        fs::current_path (caseDir);
+        const auto path = c.make (caseDir);
+
+        EXPECT_EQ (openDocument (path.string()), c.opens);
+
+        if (c.opens)
+        {
+            expected.push_back (fs::canonical (path).string());
+            EXPECT_TRUE (waitForLines (log, expected.size()));
+        }
+
+        EXPECT_FALSE (fs::exists (caseDir / "ran"));
+    }
+
+    // A last document to open: anything refused above that still reached the opener would
+    // have logged before it.
+    putFile (docs / "last.pdf", "%PDF");
+    ASSERT_TRUE (openDocument ((docs / "last.pdf").string()));
+    expected.push_back (fs::canonical (docs / "last.pdf").string());
+    ASSERT_TRUE (waitForLines (log, expected.size()));
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    EXPECT_EQ (logLines (log), expected);
 }
 
 TEST_F (DocumentOpenerTest, NoUsableOpenerMeansNothingOpened)

@@ -16,7 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <random>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -503,6 +507,200 @@ TEST_F (StoredDefaultsTest, AnotherProcessWritingTheSameKeysKeepsBothValues)
         EXPECT_EQ (readStoredValue (valuePath (keyName (k), "fromParent"), fallback), "parent " + juce::String (k));
         EXPECT_EQ (namesIn (storeFolder() / keyName (k).toStdString()), (std::vector<std::string> { "fromChild", "fromParent" }));
     }
+}
+
+std::vector<std::string> temporariesIn (const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (auto& name : namesIn (folder))
+        if (name.rfind (".velk-tmp-", 0) == 0)
+            names.push_back (name);
+    return names;
+}
+
+ino_t inodeOf (const fs::path& file)
+{
+    struct stat info {};
+    return stat (file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F (StoredDefaultsTest, AWriteOfTheTextAlreadyStoredLeavesTheFileAlone)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* written;
+        bool replaces;
+    };
+
+    const std::vector<Case> cases {
+        { "0.5", "0.5", false },
+        { "0.222000003", "0.222000003", false },
+        { "", "", false },
+        { "0.5", "0.50", true },
+        { "0.50", "0.5", true },
+        { "0.5", "0.5\n", true },
+        { "0.5", "", true },
+        { "", "0", true },
+        { "1", "0", true },
+    };
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (std::string ("'") + cases[i].stored + "' then '" + cases[i].written + "'");
+        const auto name = "value" + std::to_string (i);
+        const auto file = storeFolder() / "Orvid" / name;
+
+        writeStoredValue (valuePath ("Orvid", name), cases[i].stored);
+        const auto before = inodeOf (file);
+        ASSERT_NE (before, (ino_t) 0);
+
+        writeStoredValue (valuePath ("Orvid", name), cases[i].written);
+
+        EXPECT_EQ (fileBytes (file), cases[i].written);
+        EXPECT_EQ (inodeOf (file) != before, cases[i].replaces);
+    }
+
+    EXPECT_EQ (temporariesIn (storeFolder() / "Orvid"), std::vector<std::string>());
+}
+
+/** A process that holds a temporary locked the way a writer does while it writes. */
+class LiveWriter
+{
+public:
+    explicit LiveWriter (const fs::path& temporary)
+    {
+        putFile (temporary, "half a val");
+        int ready[2];
+        EXPECT_EQ (pipe (ready), 0);
+        EXPECT_EQ (pipe (release), 0);
+        child = fork();
+
+        if (child == 0)
+        {
+            close (release[1]);
+            close (ready[0]);
+            const int fd = open (temporary.c_str(), O_RDWR);
+            char token = 'x';
+            if (fd < 0 || flock (fd, LOCK_EX) != 0 || write (ready[1], &token, 1) != 1)
+                _exit (1);
+            _exit (read (release[0], &token, 1) >= 0 ? 0 : 1);
+        }
+
+        close (release[0]);
+        close (ready[1]);
+        char token;
+        EXPECT_EQ (read (ready[0], &token, 1), 1);
+        close (ready[0]);
+    }
+
+    ~LiveWriter() { finish(); }
+
+    void finish()
+    {
+        if (child <= 0)
+            return;
+        close (release[1]);
+        int status = 0;
+        waitpid (child, &status, 0);
+        child = -1;
+    }
+
+private:
+    int release[2] {};
+    pid_t child = -1;
+};
+
+TEST_F (StoredDefaultsTest, TheNextWriteToAKeyRemovesTemporariesThatNoWriterHolds)
+{
+    for (const char* written : { "a new text", "the stored text" })
+    {
+        SCOPED_TRACE (written);
+        fs::remove_all (storeFolder());
+        writeStoredValue (valuePath ("Orvid", "held"), "the stored text");
+        writeStoredValue (valuePath ("Other", "value"), "other");
+
+        const auto orvid = storeFolder() / "Orvid";
+        putFile (orvid / ".velk-tmp-Ab12Cd", "0.51");
+        putFile (orvid / ".velk-tmp-", "");
+        putFile (orvid / ".velk-tmp-ZZZZZZ", std::string (5000, 'x'));
+        putFile (storeFolder() / "Other" / ".velk-tmp-Ef34Gh", "0.2");
+        putFile (orvid / ".velk-tmp-nested" / "inside", "a folder is not ours to remove");
+        putFile (orvid / "velk-tmp-notours", "kept");
+        LiveWriter live (orvid / ".velk-tmp-Live01");
+
+        writeStoredValue (valuePath ("Orvid", "held"), written);
+
+        EXPECT_EQ (fileBytes (orvid / "held"), written);
+        EXPECT_EQ (temporariesIn (orvid), (std::vector<std::string> { ".velk-tmp-Live01", ".velk-tmp-nested" }));
+        EXPECT_EQ (temporariesIn (storeFolder() / "Other"), std::vector<std::string> { ".velk-tmp-Ef34Gh" });
+        EXPECT_TRUE (fs::exists (orvid / "velk-tmp-notours"));
+
+        // Once its writer is gone, the next write takes it too.
+        live.finish();
+        writeStoredValue (valuePath ("Orvid", "held"), written);
+        EXPECT_EQ (temporariesIn (orvid), std::vector<std::string> { ".velk-tmp-nested" });
+        EXPECT_EQ (readStoredValue (valuePath ("Orvid", "held"), fallback), written);
+    }
+}
+
+// A writer killed at any moment leaves each value whole, old or new; what it leaves behind
+// goes with the next write.
+TEST_F (StoredDefaultsTest, KillingAWriterAtAnyMomentLeavesEveryValueWhole)
+{
+    const std::vector<std::string> names { "vuReference", "vuIntegration", "vuHold" };
+    auto textFor = [] (int round, size_t value) { return std::to_string (round) + ":" + std::string (2000 + 700 * value, (char) ('a' + value)); };
+    auto isWhole = [&] (const std::string& text, size_t value)
+    {
+        const auto colon = text.find (':');
+        return colon != std::string::npos && text == textFor (std::atoi (text.c_str()), value);
+    };
+
+    for (size_t v = 0; v < names.size(); ++v)
+        writeStoredValue (valuePath ("Orvid", names[v]), textFor (0, v));
+
+    std::mt19937 random (20261216);
+    std::uniform_int_distribution<int> delayMicros (0, 4000);
+    const auto folder = storeFolder() / "Orvid";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    int kills = 0, killsLeavingTemporaries = 0, round = 1;
+
+    for (; kills < 400 && std::chrono::steady_clock::now() < deadline; ++kills)
+    {
+        const int firstRound = round;
+        const pid_t child = fork();
+        ASSERT_GE (child, 0);
+
+        if (child == 0)
+        {
+            for (int r = firstRound;; ++r)
+                for (size_t v = 0; v < names.size(); ++v)
+                    writeStoredValue (valuePath ("Orvid", names[v]), textFor (r, v));
+        }
+
+        std::this_thread::sleep_for (std::chrono::microseconds (delayMicros (random)));
+        kill (child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        round += 1000;
+
+        if (! temporariesIn (folder).empty())
+            ++killsLeavingTemporaries;
+
+        for (size_t v = 0; v < names.size(); ++v)
+        {
+            const auto text = fileBytes (folder / names[v]);
+            ASSERT_TRUE (isWhole (text, v)) << names[v] << " after kill " << kills << ": " << text.substr (0, 40) << "... ("
+                                            << text.size() << " bytes)";
+        }
+    }
+
+    std::printf ("%d kills, %d left temporaries behind\n", kills, killsLeavingTemporaries);
+    EXPECT_GE (kills, 100);
+
+    writeStoredValue (valuePath ("Orvid", names[0]), "after");
+    EXPECT_EQ (temporariesIn (folder), std::vector<std::string>());
+    EXPECT_EQ (namesIn (folder), (std::vector<std::string> { "vuHold", "vuIntegration", "vuReference" }));
 }
 
 TEST_F (StoredDefaultsTest, FallsBackToTheHomeConfigFolder)
