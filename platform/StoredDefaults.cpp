@@ -1,4 +1,5 @@
 #include "StoredDefaults.h"
+#include "StrictUtf8.h"
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
@@ -347,8 +348,7 @@ juce::String readStoredValue (const juce::String& valuePath, const juce::String&
         return defaultText;
 
     // Our own writes only ever hold UTF-8 without NULs; anything else is not a value of ours.
-    if (contents.find ('\0') != std::string::npos
-        || ! juce::CharPointer_UTF8::isValidString (contents.c_str(), (int) contents.size()))
+    if (! isStrictUtf8 (contents.data(), contents.size()))
         return defaultText;
 
     return juce::String::fromUTF8 (contents.data(), (int) contents.size());

@@ -320,6 +320,11 @@ TEST_F (StoredDefaultsTest, UnreadableValuesGiveTheDefault)
         { "fifo in the value's place", [] (const fs::path& f) { ASSERT_EQ (mkfifo (f.c_str(), 0600), 0); }, false },
         { "not UTF-8", [] (const fs::path& f) { putFile (f, "\xff\xfe\xc3"); }, false },
         { "embedded NUL", [] (const fs::path& f) { putFile (f, std::string ("ab\0cd", 5)); }, false },
+        { "overlong form", [] (const fs::path& f) { putFile (f, "0.5\xc0\x81"); }, false },
+        { "overlong three bytes", [] (const fs::path& f) { putFile (f, "\xe0\x80\xaf"); }, false },
+        { "surrogate", [] (const fs::path& f) { putFile (f, "0.\xed\xa0\x80"); }, false },
+        { "above U+10FFFF", [] (const fs::path& f) { putFile (f, "\xf4\x90\x80\x80"); }, false },
+        { "sequence cut at the end", [] (const fs::path& f) { putFile (f, "0.5\xe2\x9c"); }, false },
         { "dangling link", [] (const fs::path& f) { fs::create_symlink ("nowhere", f); }, false },
         { "no read permission", [] (const fs::path& f) { putFile (f, "secret"); fs::permissions (f, fs::perms::none); }, true },
     };
