@@ -1,5 +1,7 @@
 #include "common/StateValue.h"
 
+#include "common/NumberBound.h"
+
 #include <cmath>
 
 namespace velk
@@ -9,7 +11,7 @@ std::optional<float> readStateValue (const juce::XmlElement& xml, const char* na
     if (! xml.hasAttribute (name))
         return std::nullopt;
 
-    const auto text = xml.getStringAttribute (name).trim();
+    const auto text = boundNumberText (xml.getStringAttribute (name).trim());
     auto position = text.getCharPointer();
     const auto start = position;
     const double value = juce::CharacterFunctions::readDoubleValue (position);

@@ -1,5 +1,6 @@
 #include "common/StoredNumber.h"
 
+#include "common/NumberBound.h"
 #include "common/NumberText.h"
 #include "platform/StoredDefaults.h"
 
@@ -14,7 +15,7 @@ juce::String formatStoredNumber (float value)
 
 float readStoredNumber (const juce::String& valuePath, const juce::String& missingText)
 {
-    const double number = platform::readStoredValue (valuePath, missingText).getDoubleValue();
+    const double number = boundNumberText (platform::readStoredValue (valuePath, missingText)).getDoubleValue();
     return std::isfinite (number) ? (float) number : 0.0f;
 }
 } // namespace velk

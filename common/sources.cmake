@@ -17,4 +17,6 @@ set(VELK_COMMON_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/VuBackPanelLooks.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/FineStepSliders.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/VuReferenceSlider.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/SavedStateShape.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/NumberBound.cpp"
 )

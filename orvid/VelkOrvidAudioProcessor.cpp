@@ -4,6 +4,7 @@
 #include "common/ChannelLayout.h"
 #include "common/InfiniteHold.h"
 #include "common/SampleRate.h"
+#include "common/SavedStateReader.h"
 #include "common/StateValue.h"
 #include "orvid/VuDetector.h"
 #include "orvid/VelkOrvidAudioProcessorEditor.h"
@@ -340,7 +341,7 @@ void VelkOrvidAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelkOrvidAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readSavedState (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return;
