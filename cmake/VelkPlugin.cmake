@@ -81,9 +81,26 @@ function(velk_add_vst2_plugin target)
         set_target_properties(${target} PROPERTIES ${property} "${defs}")
     endforeach()
 
-    # The plug-in exports its two entry points and nothing else.
+    # Our own two entry points serialise JUCE's start-up and shut-down around the wrapper's,
+    # which are renamed in the wrapper's translation unit only.
+    target_sources(${target}_VST PRIVATE "${PROJECT_SOURCE_DIR}/formats/vst2/VstEntry.cpp")
+    get_target_property(client_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    set_property(SOURCE "${client_path}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp"
+        TARGET_DIRECTORY ${target}_VST
+        APPEND PROPERTY COMPILE_OPTIONS -include "${PROJECT_SOURCE_DIR}/formats/vst2/JuceEntryNames.h")
+    set_property(SOURCE "${client_path}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp"
+        TARGET_DIRECTORY ${target}_VST
+        APPEND PROPERTY OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/formats/vst2/JuceEntryNames.h")
+
+    # The plug-in exports its two entry points and nothing else. Sanitized, it leaves the
+    # sanitizer's symbols to the host program's runtime.
+    if(VELK_SANITIZER)
+        set(undefined_symbols "-Wl,-z,undefs")
+    else()
+        set(undefined_symbols "-Wl,--no-undefined")
+    endif()
     target_link_options(${target}_VST PRIVATE
-        "-Wl,--no-undefined"
+        ${undefined_symbols}
         "-Wl,--version-script=${PROJECT_SOURCE_DIR}/formats/vst2/exports.map")
     set_target_properties(${target}_VST PROPERTIES
         PREFIX ""
