@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -217,6 +220,69 @@ TEST_F (VstHost, PassesAudioThroughBitForBit)
         p.stop();
         p.close();
     }
+}
+
+// Every block size, sample rate and kind of extreme input a host may hand over: the audio
+// comes back bit for bit, in place and out of place.
+TEST_F (VstHost, PassesExtremeAudioBitForBitAtEveryRateAndBlockSize)
+{
+    const int blockSizes[] = { 0, 1, 7, 4096, 65536 };
+    const double rates[] = { 0.0, -1.0, std::nan (""), 8000.0, 44100.0, 384000.0, 768000.0 };
+
+    struct Signal
+    {
+        const char* name;
+        float (*sample) (int channel, int index);
+    };
+    const Signal signals[] = {
+        { "NaN", [] (int c, int i) { return i % 3 == c ? std::numeric_limits<float>::quiet_NaN() : 0.5f; } },
+        { "Inf", [] (int c, int i) { return (i + c) % 2 == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity(); } },
+        { "subnormal", [] (int c, int i) { return std::numeric_limits<float>::denorm_min() * (float) (1 + (i + c) % 7); } },
+        { "full-scale square", [] (int c, int i) { return ((i / 16) + c) % 2 == 0 ? 1.0f : -1.0f; } },
+    };
+
+    VstPlugin p (pluginPath);
+    auto* effect = p.create();
+    ASSERT_NE (effect, nullptr);
+    p.start (48000.0, 512);
+
+    for (const double rate : rates)
+    {
+        for (const int blockSize : blockSizes)
+        {
+            p.stop();
+            p.behaviour.sampleRate = rate;
+            p.behaviour.blockSize = blockSize;
+            p.dispatch (Vst2::effSetSampleRate, 0, 0, nullptr, (float) rate);
+            p.dispatch (Vst2::effSetBlockSize, 0, blockSize);
+            p.dispatch (Vst2::effMainsChanged, 0, 1);
+
+            for (const auto& signal : signals)
+            {
+                SCOPED_TRACE (std::string (signal.name) + " at rate " + std::to_string (rate) + ", block " + std::to_string (blockSize));
+                std::vector<std::vector<float>> input ((size_t) effect->numInputs, std::vector<float> ((size_t) blockSize));
+                for (size_t c = 0; c < input.size(); ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        input[c][(size_t) i] = signal.sample ((int) c, i);
+                const auto expected = input;
+
+                for (int block = 0; block < 3; ++block)
+                {
+                    std::vector<std::vector<float>> output ((size_t) effect->numOutputs, std::vector<float> ((size_t) blockSize, 7.0f));
+                    p.processReplacing (input, output);
+                    ASSERT_EQ (firstDifference (output, expected), "");
+                    ASSERT_EQ (firstDifference (input, expected), "");
+
+                    auto inPlace = input;
+                    p.processReplacing (inPlace, inPlace);
+                    ASSERT_EQ (firstDifference (inPlace, expected), "");
+                }
+            }
+        }
+    }
+
+    p.stop();
+    p.close();
 }
 
 TEST_F (VstHost, SeveralInstancesLiveSideBySide)
