@@ -57,8 +57,16 @@ function(velk_add_vst2_plugin target)
     target_sources(${target} PRIVATE ${VELK_PLATFORM_SOURCES} ${VELK_COMMON_SOURCES} ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_definitions(${target} PUBLIC ${VELK_JUCE_DEFINITIONS})
+
+    # A sanitizer tree compiles JUCE once, into the shared-code target, whose users take its
+    # headers and definitions from there.
+    if(VELK_SANITIZER)
+        set(juce_scope PRIVATE)
+    else()
+        set(juce_scope PUBLIC)
+    endif()
     target_link_libraries(${target}
-        PUBLIC ${VELK_JUCE_MODULES}
+        ${juce_scope} ${VELK_JUCE_MODULES}
                juce::juce_recommended_config_flags
                juce::juce_recommended_warning_flags)
     if(TARGET VelkArtwork)
