@@ -3,6 +3,7 @@
 #include "common/BlockInterpolation.h"
 #include "common/ChannelLayout.h"
 #include "common/InfiniteHold.h"
+#include "common/SavedStateReader.h"
 #include "common/SampleRate.h"
 #include "common/StateValue.h"
 #include "orvidm/VelkOrvidMAudioProcessorEditor.h"
@@ -285,7 +286,7 @@ void VelkOrvidMAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelkOrvidMAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readSavedState (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return;
