@@ -4,6 +4,7 @@
 #include "common/ChannelLayout.h"
 #include "common/InfiniteHold.h"
 #include "common/SampleRate.h"
+#include "common/SavedStateReader.h"
 #include "common/StateValue.h"
 #include "tarnel/PpmDetector.h"
 #include "tarnel/TarnelSettings.h"
@@ -315,7 +316,7 @@ void VelkTarnelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelkTarnelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readSavedState (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return;
