@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace Vst2
@@ -29,16 +30,19 @@ std::recursive_mutex& lifecycleMutex()
 int liveInstances = 0;
 juce::ScopedJuceInitialiser_GUI* keepAlive = nullptr;
 
-Vst2::AEffectDispatcherProc wrapperDispatcher = nullptr;
+/** The wrapper's one dispatcher, read by every call on every instance's thread. */
+std::atomic<Vst2::AEffectDispatcherProc> wrapperDispatcher { nullptr };
 
 Vst2::VstIntPtr VSTCALLBACK dispatcher (Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
                                         Vst2::VstIntPtr value, void* ptr, float opt)
 {
+    const auto forward = wrapperDispatcher.load (std::memory_order_acquire);
+
     if (opcode != Vst2::effClose)
-        return wrapperDispatcher (effect, opcode, index, value, ptr, opt);
+        return forward (effect, opcode, index, value, ptr, opt);
 
     const std::lock_guard<std::recursive_mutex> lock (lifecycleMutex());
-    const auto result = wrapperDispatcher (effect, opcode, index, value, ptr, opt);
+    const auto result = forward (effect, opcode, index, value, ptr, opt);
 
     if (--liveInstances == 0)
     {
@@ -70,7 +74,7 @@ Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
     }
 
     // Every instance has the wrapper's one dispatcher.
-    wrapperDispatcher = effect->dispatcher;
+    wrapperDispatcher.store (effect->dispatcher, std::memory_order_release);
     effect->dispatcher = dispatcher;
     ++liveInstances;
     return effect;
