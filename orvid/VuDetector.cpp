@@ -211,6 +211,10 @@ namespace
 } // namespace
 } // namespace portable
 
+// clang takes the target of a region through an attribute on every function in it.
+#if defined (__clang__)
+ #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#endif
 #pragma GCC push_options
 #pragma GCC target ("avx2")
 #define VELK_DETECTOR_AVX 1
@@ -222,6 +226,10 @@ namespace
 } // namespace
 } // namespace avx2
 #pragma GCC pop_options
+#if defined (__clang__)
+ #pragma clang attribute pop
+ #pragma clang attribute push (__attribute__ ((target ("avx2,avx512f,avx512vl,avx512dq"))), apply_to = function)
+#endif
 
 #pragma GCC push_options
 #pragma GCC target ("avx2,avx512f,avx512vl,avx512dq")
@@ -234,6 +242,9 @@ namespace
 } // namespace avx512
 #undef VELK_DETECTOR_AVX
 #pragma GCC pop_options
+#if defined (__clang__)
+ #pragma clang attribute pop
+#endif
 
 namespace
 {
