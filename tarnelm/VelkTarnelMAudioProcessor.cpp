@@ -4,6 +4,7 @@
 #include "common/ChannelLayout.h"
 #include "common/InfiniteHold.h"
 #include "common/SampleRate.h"
+#include "common/SavedStateReader.h"
 #include "common/StateValue.h"
 #include "tarnelm/VelkTarnelMAudioProcessorEditor.h"
 
@@ -258,7 +259,7 @@ void VelkTarnelMAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 
 void VelkTarnelMAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readSavedState (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return;
