@@ -1,0 +1,127 @@
+#include "tarnel/BackPanel.h"
+
+#include "tarnel/PpmSettings.h"
+
+#include <VelkArt.h>
+
+namespace velk::tarnel
+{
+const juce::Rectangle<int> BackPanel::versionArea { 280, 84, 110, 14 };
+const juce::Rectangle<int> BackPanel::referenceLabelArea { 14, 73, 62, 14 };
+const juce::Rectangle<int> BackPanel::integrationLabelArea { 132, 72, 52, 14 };
+const juce::Rectangle<int> BackPanel::returnLabelArea { 187, 147, 52, 14 };
+const juce::Rectangle<int> BackPanel::holdLabelArea { 75, 147, 52, 14 };
+const juce::Colour BackPanel::textColour = juce::Colour (178, 177, 177).withBrightness (0.8f);
+const juce::String BackPanel::versionText { "v.2.0.2" };
+
+BackPanel::BackPanel()
+{
+    setSize (panelWidth, panelHeight);
+    background = juce::ImageFileFormat::loadFrom (VelkArt::ppmBackPanelImage_png,
+                                                  (size_t) VelkArt::ppmBackPanelImage_pngSize);
+    setWantsKeyboardFocus (true);
+
+    referenceKnob = std::make_unique<mySlider1>();
+    configureKnob (*referenceKnob, { 24, 34, 43, 41 }, 24.0, referenceLook, 12.0);
+    referenceKnob->dragDistance = (float) referenceKnob->getMouseDragSensitivity();
+
+    integrationKnob = std::make_unique<mySlider2>();
+    configureKnob (*integrationKnob, { 136, 33, 43, 41 }, 20.0, stepLook, 10.0);
+    integrationKnob->dragDistance = integrationKnob->getMouseDragSensitivity();
+
+    holdKnob = std::make_unique<mySlider>();
+    configureKnob (*holdKnob, { 80, 109, 43, 41 }, 20.0, stepLook, 10.0);
+    holdKnob->dragDistance = holdKnob->getMouseDragSensitivity();
+
+    returnKnob = std::make_unique<mySlider>();
+    configureKnob (*returnKnob, { 192, 109, 43, 41 }, 20.0, stepLook, 10.0);
+    returnKnob->dragDistance = returnKnob->getMouseDragSensitivity();
+
+    overReferenceKnob = std::make_unique<juce::Slider>();
+    configureKnob (*overReferenceKnob, { 418, 33, 43, 41 }, 3.0, overReferenceLook, 3.0);
+    overReferenceKnob->setMouseDragSensitivity ((int) (0.48 * overReferenceKnob->getMouseDragSensitivity()));
+
+    overCountKnob = std::make_unique<juce::Slider>();
+    configureKnob (*overCountKnob, { 475, 109, 43, 41 }, 9.0, overCountLook, 2.0);
+
+    midAttenSwitch = std::make_unique<juce::Slider>();
+    midAttenSwitch->setSliderStyle (juce::Slider::LinearHorizontal);
+    midAttenSwitch->setBounds (200, 34, 70, 67);
+    midAttenSwitch->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    midAttenSwitch->setRange (0.0, 2.0, 1.0);
+    midAttenSwitch->setLookAndFeel (&midAttenLook);
+    addAndMakeVisible (*midAttenSwitch);
+    midAttenSwitch->addListener (this);
+    midAttenSwitch->setDoubleClickReturnValue (true, 0.0);
+}
+
+BackPanel::~BackPanel()
+{
+    // The controls go before the looks they point to.
+    holdKnob.reset();
+    referenceKnob.reset();
+    integrationKnob.reset();
+    returnKnob.reset();
+    overCountKnob.reset();
+    overReferenceKnob.reset();
+    midAttenSwitch.reset();
+}
+
+void BackPanel::configureKnob (juce::Slider& knob, juce::Rectangle<int> bounds, double maximum,
+                               juce::LookAndFeel& look, double doubleClickValue)
+{
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.setBounds (bounds);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    knob.setRange (0.0, maximum, 1.0);
+    knob.setLookAndFeel (&look);
+    knob.setDoubleClickReturnValue (true, doubleClickValue);
+    addAndMakeVisible (knob);
+    knob.addListener (this);
+}
+
+void BackPanel::mouseDown (const juce::MouseEvent&)
+{
+    closeRequested = true;
+    sendChangeMessage();
+}
+
+void BackPanel::paint (juce::Graphics& g)
+{
+    g.drawImage (background, 0, 0, getWidth(), getHeight(),
+                 0, 0, background.getWidth(), background.getHeight(), false);
+
+    g.setColour (textColour);
+    g.setFont (textHeight);
+
+    const auto draw = [&g] (const juce::String& text, juce::Rectangle<int> area)
+    {
+        g.drawFittedText (text, area, juce::Justification::centredBottom, 1, 0.7f);
+    };
+
+    draw (versionText, versionArea);
+    draw (referenceText, referenceLabelArea);
+    draw (integrationText, integrationLabelArea);
+    draw (returnText, returnLabelArea);
+    draw (holdText, holdLabelArea);
+}
+
+void BackPanel::sliderValueChanged (juce::Slider* slider)
+{
+    // The command is the index of the setting the knob carries.
+    if (auto* parent = getParentComponent())
+    {
+        if (slider == referenceKnob.get())
+            parent->postCommandMessage (referenceSetting);
+        else if (slider == returnKnob.get())
+            parent->postCommandMessage (returnSetting);
+        else if (slider == holdKnob.get())
+            parent->postCommandMessage (holdTimeSetting);
+        else if (slider == integrationKnob.get())
+            parent->postCommandMessage (integrationSetting);
+    }
+
+    controlsChanged = true;
+    sendChangeMessage();
+}
+} // namespace velk::tarnel

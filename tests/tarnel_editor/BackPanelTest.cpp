@@ -1,0 +1,427 @@
+#include "EditorTestSupport.h"
+
+#include "tarnel/BackPanel.h"
+
+#include <VelkArt.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velk::tarnel
+{
+namespace
+{
+const juce::ModifierKeys shift { juce::ModifierKeys::shiftModifier };
+
+using Log = std::vector<std::string>;
+
+// Stands in for the editor: the panel's parent, receiving its commands and change messages.
+struct PanelParent : juce::Component, juce::ChangeListener
+{
+    explicit PanelParent (BackPanel& panel)
+    {
+        setSize (panel.getWidth(), panel.getHeight());
+        addAndMakeVisible (panel);
+        panel.addChangeListener (this);
+    }
+
+    void handleCommandMessage (int commandId) override { log.push_back ("command " + std::to_string (commandId)); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { log.push_back ("change"); }
+
+    Log log;
+};
+
+struct ValueLog : juce::Slider::Listener
+{
+    void sliderValueChanged (juce::Slider* slider) override { values.insert (slider->getValue()); }
+    std::set<double> values;
+};
+
+class BackPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        panel = std::make_unique<BackPanel>();
+        parent = std::make_unique<PanelParent> (*panel);
+        events = std::make_unique<test::DesktopEvents> (*parent);
+        ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
+    }
+
+    void TearDown() override
+    {
+        events.reset();
+        parent.reset();
+        panel.reset();
+        test::deliverPendingMessages();
+    }
+
+    void reset()
+    {
+        parent->log.clear();
+        panel->controlsChanged = false;
+        panel->closeRequested = false;
+    }
+
+    static juce::Point<int> centreOf (juce::Component& c) { return c.getBounds().getCentre(); }
+
+    juce::Slider& knob (const std::string& name)
+    {
+        if (name == "reference") return *panel->referenceKnob;
+        if (name == "integration") return *panel->integrationKnob;
+        if (name == "hold") return *panel->holdKnob;
+        if (name == "return") return *panel->returnKnob;
+        if (name == "overReference") return *panel->overReferenceKnob;
+        if (name == "overCount") return *panel->overCountKnob;
+        return *panel->midAttenSwitch;
+    }
+
+    std::unique_ptr<BackPanel> panel;
+    std::unique_ptr<PanelParent> parent;
+    std::unique_ptr<test::DesktopEvents> events;
+};
+
+//==============================================================================
+TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
+{
+    EXPECT_EQ (panel->getWidth(), 540);
+    EXPECT_EQ (panel->getHeight(), 167);
+    EXPECT_TRUE (panel->getWantsKeyboardFocus());
+    EXPECT_EQ (panel->background.getWidth(), 540);
+    EXPECT_EQ (panel->background.getHeight(), 167);
+
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        double maximum, doubleClickValue;
+        int dragPixels;
+        juce::LookAndFeel* look;
+    };
+    const Case cases[] = {
+        { "reference", { 24, 34, 43, 41 }, 24, 12, 250, &panel->referenceLook },
+        { "integration", { 136, 33, 43, 41 }, 20, 10, 250, &panel->stepLook },
+        { "hold", { 80, 109, 43, 41 }, 20, 10, 250, &panel->stepLook },
+        { "return", { 192, 109, 43, 41 }, 20, 10, 250, &panel->stepLook },
+        { "overReference", { 418, 33, 43, 41 }, 3, 3, 120, &panel->overReferenceLook },
+        { "overCount", { 475, 109, 43, 41 }, 9, 2, 250, &panel->overCountLook },
+        { "midAtten", { 200, 34, 70, 67 }, 2, 0, 250, &panel->midAttenLook },
+    };
+
+    // Children in the order they were created.
+    ASSERT_EQ (panel->getNumChildComponents(), 7);
+
+    for (int i = 0; i < 7; ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.name);
+        auto& s = knob (c.name);
+        EXPECT_EQ (panel->getChildComponent (i), &s);
+        EXPECT_EQ (s.getBounds(), c.bounds);
+        EXPECT_EQ (s.getMinimum(), 0.0);
+        EXPECT_EQ (s.getMaximum(), c.maximum);
+        EXPECT_EQ (s.getInterval(), 1.0);
+        EXPECT_EQ (s.getValue(), 0.0);
+        EXPECT_EQ (s.getDoubleClickReturnValue(), c.doubleClickValue);
+        EXPECT_EQ (s.getMouseDragSensitivity(), c.dragPixels);
+        EXPECT_EQ (s.getTextBoxPosition(), juce::Slider::NoTextBox);
+        EXPECT_EQ (&s.getLookAndFeel(), c.look);
+        EXPECT_EQ (s.getSliderStyle(), std::string (c.name) == "midAtten" ? juce::Slider::LinearHorizontal
+                                                                          : juce::Slider::RotaryVerticalDrag);
+    }
+
+    EXPECT_EQ (panel->referenceKnob->dragDistance, 250.0f);
+    EXPECT_EQ (panel->integrationKnob->dragDistance, 250);
+    EXPECT_EQ (panel->holdKnob->dragDistance, 250);
+    EXPECT_EQ (panel->returnKnob->dragDistance, 250);
+    EXPECT_FALSE (panel->closeRequested);
+    EXPECT_FALSE (panel->controlsChanged);
+    EXPECT_TRUE (panel->referenceText.isEmpty() && panel->integrationText.isEmpty()
+                 && panel->returnText.isEmpty() && panel->holdText.isEmpty());
+}
+
+TEST_F (BackPanelTest, EachControlReportsItsChangeAndTheFourTimeAndLevelKnobsCommandFirst)
+{
+    struct Case
+    {
+        const char* name;
+        double start;
+        int dragPixels; // one step up
+        double expected;
+        Log log;
+    };
+    const Case cases[] = {
+        { "reference", 12, 10, 13, { "command 3", "change" } },
+        { "integration", 9, 13, 10, { "command 4", "change" } },
+        { "hold", 3, 13, 4, { "command 5", "change" } },
+        { "return", 9, 13, 10, { "command 6", "change" } },
+        { "overReference", 1, 40, 2, { "change" } },
+        { "overCount", 4, 28, 5, { "change" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& s = knob (c.name);
+        s.setValue (c.start, juce::dontSendNotification);
+        reset();
+        events->dragUp (centreOf (s), c.dragPixels);
+
+        EXPECT_EQ (s.getValue(), c.expected);
+        EXPECT_EQ (parent->log, c.log);
+        EXPECT_TRUE (panel->controlsChanged);
+        EXPECT_FALSE (panel->closeRequested);
+    }
+
+    reset();
+    auto& mid = *panel->midAttenSwitch;
+    events->click (mid.getPosition() + juce::Point<int> ((int) mid.getPositionOfValue (2.0), 33));
+    EXPECT_EQ (mid.getValue(), 2.0);
+    EXPECT_EQ (parent->log, Log { "change" });
+    EXPECT_TRUE (panel->controlsChanged);
+    EXPECT_FALSE (panel->closeRequested);
+}
+
+TEST_F (BackPanelTest, AClickOnThePanelItselfAsksToTurnBack)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> at;
+        bool closes;
+    };
+    const Case cases[] = {
+        { "empty background", { 300, 20 }, true },
+        { "version text", { 335, 92 }, true },
+        { "hold label", { 100, 155 }, true },
+        { "far corner", { 539, 166 }, true },
+        { "reference knob", { 45, 54 }, false },
+        { "return knob", { 213, 129 }, false },
+        { "mid attenuation switch", { 235, 67 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        reset();
+        events->click (c.at);
+        EXPECT_EQ (panel->closeRequested, c.closes) << c.what;
+        if (c.closes)
+        {
+            EXPECT_EQ (parent->log, Log { "change" }) << c.what;
+            EXPECT_FALSE (panel->controlsChanged) << c.what;
+        }
+    }
+}
+
+TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)
+{
+    struct Case
+    {
+        const char* name;
+        double start, expected;
+    };
+    const Case cases[] = {
+        { "reference", 20, 12 }, { "integration", 3, 10 }, { "hold", 17, 10 }, { "return", 0, 10 },
+        { "overReference", 0, 3 }, { "overCount", 8, 2 }, { "midAtten", 1, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& s = knob (c.name);
+        s.setValue (c.start, juce::dontSendNotification);
+        reset();
+        events->doubleClick (centreOf (s));
+        EXPECT_EQ (s.getValue(), c.expected) << c.name;
+        EXPECT_TRUE (panel->controlsChanged) << c.name;
+    }
+}
+
+TEST_F (BackPanelTest, DragDistancesCoverTheWholeRange)
+{
+    struct Case
+    {
+        const char* name;
+        int pixels;
+        bool withShift;
+        double expected;
+    };
+    const Case cases[] = {
+        { "overReference", 120, false, 3 },
+        { "overReference", 40, false, 1 },
+        { "overCount", 250, false, 9 },
+        { "reference", 250, false, 24 },
+        { "reference", 125, false, 12 },
+        { "reference", 1000, true, 24 },
+        { "reference", 500, true, 12 },
+        { "integration", 250, false, 20 },
+        { "integration", 1000, true, 20 },
+        { "integration", 10, true, 0.25 },
+        { "hold", 1000, true, 20 },
+        { "return", 250, false, 20 },
+        { "return", 500, true, 10 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& s = knob (c.name);
+        s.setValue (0.0, juce::dontSendNotification);
+        const auto at = centreOf (s);
+
+        events->move (at);
+        if (c.withShift)
+            events->setKeys (shift);
+
+        events->dragUp (at, c.pixels, c.withShift ? shift : juce::ModifierKeys());
+        EXPECT_NEAR (s.getValue(), c.expected, 1.0e-9) << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
+
+        if (c.withShift)
+            events->setKeys ({});
+    }
+}
+
+TEST_F (BackPanelTest, ReferenceMovesInTenthsWithShiftAndSnapsBackWhenReleased)
+{
+    auto& reference = *panel->referenceKnob;
+    reference.setValue (0.0, juce::dontSendNotification);
+    const auto at = centreOf (reference);
+    ValueLog seen;
+    reference.addListener (&seen);
+
+    events->move (at);
+    events->setKeys (shift);
+    EXPECT_EQ (reference.getInterval(), 0.1);
+    events->dragUp (at, 1010, shift);
+
+    // Every tenth from 0.1 to 24, nothing between: 23.9 and 24.0 with no value in between.
+    EXPECT_EQ (seen.values.size(), 240u);
+    EXPECT_NEAR (*seen.values.begin(), 0.1, 1.0e-9);
+    EXPECT_EQ (*seen.values.rbegin(), 24.0);
+    for (const auto v : seen.values)
+        EXPECT_NEAR (v * 10.0, std::round (v * 10.0), 1.0e-6) << v;
+    EXPECT_EQ (seen.values.count (24.0), 1u);
+    EXPECT_EQ (std::count_if (seen.values.begin(), seen.values.end(), [] (double v) { return v > 23.9 + 1.0e-9 && v < 24.0; }), 0);
+
+    reference.removeListener (&seen);
+
+    struct Case
+    {
+        double fine, snapped;
+    };
+    for (const auto& c : { Case { 12.3, 12.0 }, Case { 12.5, 13.0 } })
+    {
+        events->move (at);
+        events->setKeys (shift);
+        reference.setValue (c.fine, juce::dontSendNotification);
+        reset();
+        events->setKeys ({});
+        EXPECT_EQ (reference.getValue(), c.snapped) << c.fine;
+        EXPECT_EQ (reference.getInterval(), 1.0);
+        EXPECT_EQ (reference.getMouseDragSensitivity(), 250);
+        EXPECT_TRUE (parent->log.empty()) << c.fine;
+        EXPECT_FALSE (panel->controlsChanged);
+    }
+}
+
+//==============================================================================
+TEST_F (BackPanelTest, ControlsShowTheFramesOfTheirValues)
+{
+    const auto knobStrip = juce::ImageFileFormat::loadFrom (VelkArt::knobStrip_png, (size_t) VelkArt::knobStrip_pngSize);
+    const auto midStrip = juce::ImageFileFormat::loadFrom (VelkArt::ppmMidAttenStrip_png, (size_t) VelkArt::ppmMidAttenStrip_pngSize);
+
+    struct Case
+    {
+        const char* name;
+        double value;
+        int sourceRow;
+    };
+    const Case cases[] = {
+        { "reference", 24, 50 * 41 },   { "reference", 12, 25 * 41 }, { "integration", 10, 25 * 41 },
+        { "hold", 20, 50 * 41 },        { "return", 1, 2 * 41 },      { "overReference", 2, 32 * 41 },
+        { "overCount", 9, 48 * 41 },    { "midAtten", 1, 67 },        { "midAtten", 2, 134 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (c.value));
+        auto& s = knob (c.name);
+        s.setValue (c.value, juce::dontSendNotification);
+
+        juce::Image image (juce::Image::ARGB, s.getWidth(), s.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            s.paintEntireComponent (g, true);
+        }
+
+        const auto& strip = std::string (c.name) == "midAtten" ? midStrip : knobStrip;
+        const int w = strip.getWidth() == 70 ? 70 : 43, h = strip.getWidth() == 70 ? 67 : 41;
+        int differences = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (image.getPixelAt (x, y).getARGB() != strip.getPixelAt (x, c.sourceRow + y).getARGB())
+                    ++differences;
+
+        EXPECT_EQ (differences, 0);
+    }
+}
+
+TEST_F (BackPanelTest, DrawsTheVersionAndTheFourLabelsInTheirAreas)
+{
+    EXPECT_EQ (BackPanel::textColour, juce::Colour (204, 203, 203));
+
+    const auto blank = test::renderWhole (*panel);
+
+    panel->referenceText = "-24.0dBFS";
+    panel->integrationText = "10ms";
+    panel->returnText = "2.80s";
+    panel->holdText = "1.00s";
+    const auto labelled = test::renderWhole (*panel);
+    test::saveRender (labelled, "tarnel_back_panel_labels");
+
+    struct Area
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+    };
+    const Area areas[] = {
+        { "reference", { 14, 73, 62, 14 } },
+        { "integration", { 132, 72, 52, 14 } },
+        { "return", { 187, 147, 52, 14 } },
+        { "hold", { 75, 147, 52, 14 } },
+    };
+
+    int inside = 0;
+    for (const auto& a : areas)
+    {
+        const int changed = test::countDifferences (blank, labelled, a.area);
+        EXPECT_GT (changed, 10) << a.what;
+        inside += changed;
+    }
+    EXPECT_EQ (test::countDifferences (blank, labelled, blank.getBounds()), inside);
+
+    // The hold label lies left of the return label on the same line.
+    EXPECT_LT (areas[3].area.getRight(), areas[2].area.getX() + 1);
+
+    // The version text is there without any label, in its area only.
+    panel->referenceText = panel->integrationText = panel->returnText = panel->holdText = {};
+    for (int i = 0; i < panel->getNumChildComponents(); ++i)
+        panel->getChildComponent (i)->setVisible (false);
+
+    const auto background = juce::Image (panel->background);
+    const auto textOnly = test::renderWhole (*panel);
+    const juce::Rectangle<int> version (280, 84, 110, 14);
+    int textPixels = 0, outside = 0;
+    for (int y = 0; y < 167; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (textOnly.getPixelAt (x, y).getARGB() != background.getPixelAt (x, y).withAlpha (1.0f).getARGB())
+                ++(version.contains (x, y) ? textPixels : outside);
+
+    EXPECT_GT (textPixels, 20);
+    EXPECT_EQ (outside, 0);
+}
+} // namespace
+} // namespace velk::tarnel
