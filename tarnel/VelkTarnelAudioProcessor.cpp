@@ -8,6 +8,7 @@
 #include "common/StateValue.h"
 #include "tarnel/PpmDetector.h"
 #include "tarnel/TarnelSettings.h"
+#include "tarnel/VelkTarnelAudioProcessorEditor.h"
 
 #include <cmath>
 #include <iterator>
@@ -201,8 +202,8 @@ bool VelkTarnelAudioProcessor::acceptsMidi() const { return false; }
 bool VelkTarnelAudioProcessor::producesMidi() const { return false; }
 
 // The editor comes with the PPM editor.
-juce::AudioProcessorEditor* VelkTarnelAudioProcessor::createEditor() { return nullptr; }
-bool VelkTarnelAudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* VelkTarnelAudioProcessor::createEditor() { return new VelkTarnelAudioProcessorEditor (*this); }
+bool VelkTarnelAudioProcessor::hasEditor() const { return true; }
 
 //==============================================================================
 int VelkTarnelAudioProcessor::getNumParameters() { return 2; }

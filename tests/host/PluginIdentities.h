@@ -36,7 +36,7 @@ inline const std::vector<PluginIdentity>& pluginIdentities()
             { "Hold", { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
         { "Velk OrvidM", "ORVm", 2, 2, true,
           { { "Hold", { { 0.0f, "Off" }, { 0.2499f, "Off" }, { 0.25f, "Infinity" }, { 0.7499f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
-        { "Velk Tarnel", "TRNa", 2, 2, false,
+        { "Velk Tarnel", "TRNa", 2, 2, true,
           { { "Hold", { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } },
             { " LR/MS ", { { 0.0f, " LR " }, { 0.49f, " LR " }, { 0.5f, " MS " }, { 1.0f, " MS " } } } } },
         { "Velk TarnelM", "TRNm", 2, 2, true,

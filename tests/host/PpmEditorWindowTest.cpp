@@ -1,0 +1,223 @@
+// The stereo PPM editor in a real X window, opened, fed and clicked the way a host does it.
+
+#include "EditorScreenshots.h"
+#include "PluginArguments.h"
+
+#include <VelkArt.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+using namespace velk::testhost;
+
+namespace
+{
+const std::string& pluginPath = pluginArguments().pluginPath;
+const std::string& productName = pluginArguments().productName;
+
+// Where things are on the stereo PPM editor.
+constexpr double leftPivotX = 12 + 126.5, rightPivotX = 277 + 127.5, pivotY = 16 + 150.3;
+constexpr int meterBottom = 16 + 115;
+constexpr double restDegrees = 149.38;
+constexpr int flipX = 270, flipY = 155;
+constexpr int lrmsX = 50, lrmsY = 154;
+constexpr int backgroundX = 300, backgroundY = 20;
+constexpr int returnKnobX = 192 + 21, returnKnobY = 109 + 20;
+constexpr Area frontBadge { 222, 140, 100, 27 };  // the name plate in the flip zone
+constexpr Area leftWindow { 12, 16, 250, 115 };
+constexpr Area rightWindow { 277, 16, 250, 115 };
+constexpr Area returnLabel { 187, 147, 52, 14 };
+constexpr Area labels[] = { { 14, 73, 62, 14 }, { 132, 72, 52, 14 }, returnLabel, { 75, 147, 52, 14 } };
+constexpr Area versionText { 280, 84, 110, 14 };
+
+bool isNeedleLight (uint32_t p)
+{
+    const int r = (int) (p >> 16), g = (int) ((p >> 8) & 0xff), b = (int) (p & 0xff);
+    return r > 180 && g > 170 && b > 150;
+}
+
+// The angle (degrees) of the ray from the pivot with the most pixels that are needle-light
+// in one screenshot and not in the other: where the light needle moved to.
+double lightNeedleAngle (const RgbImage& shot, const RgbImage& reference, double pivotX)
+{
+    double best = 0.0;
+    int bestCount = -1;
+    for (double degrees = 30.0; degrees <= 150.0; degrees += 0.5)
+    {
+        const double theta = degrees * pi / 180.0;
+        int count = 0;
+        for (double r = 40.0; r <= 118.0; r += 1.0)
+        {
+            const int x = (int) std::floor (pivotX + r * std::cos (theta));
+            const int y = (int) std::floor (pivotY - r * std::sin (theta));
+            if (y >= meterBottom || y < 16 || x < 0 || x >= shot.width)
+                continue;
+            if (isNeedleLight (shot.pixel (x, y)) && ! isNeedleLight (reference.pixel (x, y)))
+                ++count;
+        }
+        if (count > bestCount)
+        {
+            bestCount = count;
+            best = degrees;
+        }
+    }
+    return best;
+}
+
+int differingPixels (const RgbImage& a, const RgbImage& b, Area area)
+{
+    int count = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x)
+            count += a.pixel (x, y) != b.pixel (x, y) ? 1 : 0;
+    return count;
+}
+
+// A stored-defaults folder of the test's own.
+class PpmEditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velk_ppm_editor_XXXXXX";
+        ASSERT_NE (::mkdtemp (pattern), nullptr);
+        root = pattern;
+        ::setenv ("XDG_CONFIG_HOME", root.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        const std::string command = "rm -rf '" + root + "'";
+        EXPECT_EQ (std::system (command.c_str()), 0);
+    }
+
+    std::string valueFile (const std::string& name) const { return root + "/Velk-sonic/VELKTARNEL/" + name; }
+
+    void store (const std::string& name, const std::string& text) const
+    {
+        ::mkdir ((root + "/Velk-sonic").c_str(), 0700);
+        ::mkdir ((root + "/Velk-sonic/VELKTARNEL").c_str(), 0700);
+        std::ofstream (valueFile (name)) << text;
+    }
+
+    std::string stored (const std::string& name) const
+    {
+        std::ifstream in (valueFile (name));
+        if (! in)
+            return "<missing>";
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string root;
+};
+
+TEST_F (PpmEditorWindow, NeedlesFollowATheFaceFollowsLrmsAndTheBackPanelSetsTheReturnTime)
+{
+    ASSERT_EQ (productName, "Velk Tarnel") << "this test knows the stereo PPM editor's layout";
+    store ("tarnelReturn", "0.1");
+
+    const auto lrArt = decode (VelkArt::ppmFrontLrImage_png, VelkArt::ppmFrontLrImage_pngSize);
+    const auto msArt = decode (VelkArt::ppmFrontMsImage_png, VelkArt::ppmFrontMsImage_pngSize);
+    const auto backArt = decode (VelkArt::ppmBackPanelImage_png, VelkArt::ppmBackPanelImage_pngSize);
+    ASSERT_EQ (lrArt.width, 540);
+    ASSERT_EQ (backArt.width, 540);
+
+    VstPlugin plugin (pluginPath);
+    ASSERT_TRUE (plugin.isLoaded()) << plugin.lastError();
+    auto* effect = plugin.create();
+    ASSERT_NE (effect, nullptr);
+    ASSERT_TRUE (effect->flags & Vst2::effFlagsHasEditor);
+    plugin.start (sampleRate, blockSize);
+
+    {
+        EditorWindow window (plugin);
+        ASSERT_TRUE (window.isOpen()) << window.lastError();
+        ASSERT_EQ (window.width(), 540);
+        ASSERT_EQ (window.height(), 167);
+
+        // Silence: the needles rest at the bottom of the scale.
+        ToneFeeder silence (plugin, 0.0f, 0.0f);
+        window.pump (800, std::ref (silence));
+        const auto rest = window.capture();
+        save (rest, "ppm_1_front_lr_at_rest");
+        EXPECT_GT (shareMatching (rest, lrArt, frontBadge), 0.99);
+        EXPECT_EQ (effect->getParameter (effect, 1), 0.0f) << "opening the editor sends nothing";
+
+        // A tone, louder on the left: both needles swing up the scale, the left one further.
+        ToneFeeder tone (plugin, 0.25f, 0.08f);
+        window.pump (1500, std::ref (tone));
+        const auto playing = window.capture();
+        save (playing, "ppm_2_front_lr_playing");
+        const double left = lightNeedleAngle (playing, rest, leftPivotX);
+        const double right = lightNeedleAngle (playing, rest, rightPivotX);
+        EXPECT_LT (left, restDegrees - 30.0) << "left needle at " << left << " degrees";
+        EXPECT_LT (right, restDegrees - 10.0) << "right needle at " << right << " degrees";
+        EXPECT_LT (left, right - 10.0) << "left " << left << ", right " << right;
+        EXPECT_NEAR (lightNeedleAngle (rest, playing, leftPivotX), restDegrees, 2.0);
+
+        // The LR/MS switch: the host hears of it and the face shows the MS captions.
+        window.click (lrmsX, lrmsY);
+        window.pump (400, std::ref (tone));
+        EXPECT_EQ (effect->getParameter (effect, 1), 1.0f);
+        const auto midSide = window.capture();
+        save (midSide, "ppm_3_front_ms_playing");
+        EXPECT_GT (shareMatching (midSide, msArt, frontBadge), 0.99);
+        int msOnly = 0, matchingMs = 0;
+        for (int y = 0; y < 167; ++y)
+            for (int x = 0; x < 540; ++x)
+                if (lrArt.rgb (x, y) != msArt.rgb (x, y) && ! (x >= leftWindow.x && x < rightWindow.x + rightWindow.w && y >= 16 && y < meterBottom))
+                {
+                    ++msOnly;
+                    matchingMs += midSide.pixel (x, y) == msArt.rgb (x, y) ? 1 : 0;
+                }
+        ASSERT_GT (msOnly, 50) << "the two faces should differ outside the meter windows";
+        EXPECT_GT ((double) matchingMs / msOnly, 0.95);
+
+        // The flip zone turns the meter around.
+        window.click (flipX, flipY);
+        window.pump (400, std::ref (tone));
+        const auto back = window.capture();
+        save (back, "ppm_4_back_panel");
+        EXPECT_GT (shareMatching (back, backArt, { 300, 20, 80, 50 }), 0.99);
+        for (const auto& area : labels)
+            EXPECT_GT (lightPixelsOverArtwork (back, backArt, area), 8) << area.x << "," << area.y;
+        EXPECT_GT (lightPixelsOverArtwork (back, backArt, versionText), 8);
+        EXPECT_EQ (stored ("tarnelHold"), "<missing>") << "turning to the back writes nothing";
+
+        // A double-click returns the return knob to 10: its label changes.
+        window.click (returnKnobX, returnKnobY);
+        window.click (returnKnobX, returnKnobY);
+        window.pump (400, std::ref (tone));
+        const auto returned = window.capture();
+        save (returned, "ppm_5_back_panel_return_knob");
+        EXPECT_GT (differingPixels (back, returned, returnLabel), 8);
+        EXPECT_EQ (differingPixels (back, returned, labels[0]), 0);
+
+        // Leaving the back panel writes the stored defaults, the new return time among them.
+        window.click (backgroundX, backgroundY);
+        window.pump (400, std::ref (tone));
+        EXPECT_EQ (stored ("tarnelReturn"), "0.5");
+        EXPECT_NE (stored ("tarnelHold"), "<missing>");
+        const auto frontAgain = window.capture();
+        save (frontAgain, "ppm_6_front_again");
+        EXPECT_GT (shareMatching (frontAgain, msArt, frontBadge), 0.99);
+        EXPECT_NEAR (lightNeedleAngle (frontAgain, rest, leftPivotX), left, 4.0);
+    }
+
+    plugin.stop();
+    plugin.close();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    return velk::testhost::runHostTests (argc, argv);
+}
