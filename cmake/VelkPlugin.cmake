@@ -58,17 +58,22 @@ function(velk_add_vst2_plugin target)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_definitions(${target} PUBLIC ${VELK_JUCE_DEFINITIONS})
 
-    # A sanitizer tree compiles JUCE once, into the shared-code target, whose users take its
-    # headers and definitions from there.
+    # JUCE is compiled once, into this shared-code target. Its users (the plug-in and the
+    # tests) take JUCE's headers and this target's definitions from here and link the JUCE
+    # compiled here, instead of compiling the module sources again.
+    # The sanitizer trees hold their own test programs to no warning rule.
     if(VELK_SANITIZER)
-        set(juce_scope PRIVATE)
+        set(warnings_scope PRIVATE)
     else()
-        set(juce_scope PUBLIC)
+        set(warnings_scope PUBLIC)
     endif()
     target_link_libraries(${target}
-        ${juce_scope} ${VELK_JUCE_MODULES}
-               juce::juce_recommended_config_flags
-               juce::juce_recommended_warning_flags)
+        PRIVATE ${VELK_JUCE_MODULES}
+        PUBLIC juce::juce_recommended_config_flags
+        ${warnings_scope} juce::juce_recommended_warning_flags)
+    target_include_directories(${target} SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+    target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
     if(TARGET VelkArtwork)
         target_link_libraries(${target} PUBLIC VelkArtwork)
     endif()
