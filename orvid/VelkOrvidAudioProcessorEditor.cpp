@@ -1,6 +1,7 @@
 #include "orvid/VelkOrvidAudioProcessorEditor.h"
 
 #include "common/InfiniteHold.h"
+#include "common/EditorPanels.h"
 #include "common/OverLed.h"
 #include "orvid/VuSettings.h"
 
@@ -52,17 +53,8 @@ VelkOrvidAudioProcessorEditor::VelkOrvidAudioProcessorEditor (VelkOrvidAudioProc
     setSize (FrontPanel::panelWidth, FrontPanel::panelHeight);
 
     backPanel = std::make_unique<BackPanel>();
-    addAndMakeVisible (*backPanel);
-    backPanel->setOpaque (true);
-    backPanel->setBounds (0, 0, backPanel->getWidth(), backPanel->getHeight());
-    backPanel->setVisible (false);
-    backPanel->addChangeListener (this);
-
     frontPanel = std::make_unique<FrontPanel>();
-    addAndMakeVisible (*frontPanel);
-    frontPanel->setOpaque (true);
-    frontPanel->setBounds (0, 0, frontPanel->getWidth(), frontPanel->getHeight());
-    frontPanel->addChangeListener (this);
+    installPanels (*this, *frontPanel, *backPanel, *this);
 
     for (auto* needleMeter : { frontPanel->leftMeter.get(), frontPanel->rightMeter.get() })
     {
@@ -171,27 +163,7 @@ void VelkOrvidAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcas
         redrawFaceIfNeeded (midSide);
     }
 
-    if (front.flipRequested)
-    {
-        front.flipRequested = false;
-        front.toBack();
-        back.toFront (true);
-        front.setVisible (false);
-        back.setVisible (true);
-        repaint();
-    }
-
-    if (back.closeRequested)
-    {
-        VelkOrvidAudioProcessor::saveDefaultsToRegistry();
-        back.closeRequested = false;
-        front.setVisible (true);
-        front.repaint();
-        back.setVisible (false);
-        front.toFront (true);
-        back.toBack();
-        repaint();
-    }
+    turnPanels (*this, front, back, [] { VelkOrvidAudioProcessor::saveDefaultsToRegistry(); });
 
     back.controlsChanged = false;
     front.controlsChanged = false;

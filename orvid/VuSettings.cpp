@@ -1,5 +1,6 @@
 #include "orvid/VuSettings.h"
 
+#include "common/LoadOnce.h"
 #include "common/NumberText.h"
 #include "common/StoredNumber.h"
 #include "platform/StoredDefaults.h"
@@ -7,7 +8,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
-#include <mutex>
 
 namespace velk::orvid
 {
@@ -59,8 +59,7 @@ constexpr HoldNudge holdNudges[] = {
     { 18.25f, 18.5f }, { 18.5f, 18.6f },
 };
 
-std::mutex loadMutex;
-std::atomic<bool> defaultsLoaded { false };
+LoadOnce defaultsLoad;
 
 } // namespace
 
@@ -243,18 +242,11 @@ void saveStoredDefaults (const VuSettings& settings)
 
 void loadStoredDefaultsOnce (const std::function<void (int, float)>& apply)
 {
-    if (defaultsLoaded.load (std::memory_order_acquire))
-        return;
-
-    const std::lock_guard<std::mutex> lock (loadMutex);
-
-    if (defaultsLoaded.load (std::memory_order_relaxed))
-        return;
-
-    for (auto& stored : storedValues)
-        apply (stored.index, readStoredSetting (stored.index));
-
-    defaultsLoaded.store (true, std::memory_order_release);
+    defaultsLoad.run ([&]
+    {
+        for (auto& stored : storedValues)
+            apply (stored.index, readStoredSetting (stored.index));
+    });
 }
 
 void clearSettings (VuSettings& s)
@@ -278,8 +270,6 @@ void clearSettings (VuSettings& s)
 
 void resetSettingsForTests()
 {
-    const std::lock_guard<std::mutex> lock (loadMutex);
-    clearSettings (vuSettings);
-    defaultsLoaded.store (false, std::memory_order_release);
+    defaultsLoad.reset ([] { clearSettings (vuSettings); });
 }
 } // namespace velk::orvid

@@ -1,5 +1,6 @@
 #include "orvidm/VelkOrvidMAudioProcessorEditor.h"
 
+#include "common/EditorPanels.h"
 #include "common/OverLed.h"
 
 #include <cmath>
@@ -16,22 +17,13 @@ VelkOrvidMAudioProcessorEditor::VelkOrvidMAudioProcessorEditor (VelkOrvidMAudioP
     setSize (FrontPanel::panelWidth, FrontPanel::panelHeight);
 
     backPanel = std::make_unique<BackPanel>();
-    addAndMakeVisible (*backPanel);
-    backPanel->setOpaque (true);
-    backPanel->setBounds (0, 0, backPanel->getWidth(), backPanel->getHeight());
-    backPanel->setVisible (false);
-    backPanel->addChangeListener (this);
-
     frontPanel = std::make_unique<FrontPanel>();
-    addAndMakeVisible (*frontPanel);
-    frontPanel->setOpaque (true);
-    frontPanel->setBounds (0, 0, frontPanel->getWidth(), frontPanel->getHeight());
-    frontPanel->addChangeListener (this);
+    installPanels (*this, *frontPanel, *backPanel, *this);
 
     frontPanel->meter->setMeterValues (0.0f, 0.0f, 0.0f, 0.0f);
 
     meter.reloadSettings();
-    takeReloadTurnIfFree();
+    reloadTurn.takeIfFree();
     syncControls (true);
 
     // The first change callback draws the backlight frame.
@@ -45,10 +37,6 @@ VelkOrvidMAudioProcessorEditor::~VelkOrvidMAudioProcessorEditor()
     stopTimer();
     frontPanel.reset();
     backPanel.reset();
-
-    // Another open editor takes the turn at its next tick.
-    if (ownsReloadTurn)
-        reloadTurnTaken = false;
 }
 
 void VelkOrvidMAudioProcessorEditor::paint (juce::Graphics&)
@@ -112,27 +100,7 @@ void VelkOrvidMAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadca
         drawBacklightFrame (storedBacklightFrame());
     }
 
-    if (front.flipRequested)
-    {
-        front.flipRequested = false;
-        front.toBack();
-        back.toFront (true);
-        front.setVisible (false);
-        back.setVisible (true);
-        repaint();
-    }
-
-    if (back.closeRequested)
-    {
-        meter.reloadSettings();
-        back.closeRequested = false;
-        front.setVisible (true);
-        front.repaint();
-        back.setVisible (false);
-        front.toFront (true);
-        back.toBack();
-        repaint();
-    }
+    turnPanels (*this, front, back, [this] { meter.reloadSettings(); });
 
     front.controlsChanged = false;
 }
@@ -150,31 +118,10 @@ void VelkOrvidMAudioProcessorEditor::syncControls (bool go)
 }
 
 //==============================================================================
-void VelkOrvidMAudioProcessorEditor::takeReloadTurnIfFree()
+void VelkOrvidMAudioProcessorEditor::tickSettingsReload()
 {
-    if (reloadTurnTaken)
-        return;
-
-    reloadTurnTaken = true;
-    reloadTickCount = 0;
-    ownsReloadTurn = true;
-}
-
-void VelkOrvidMAudioProcessorEditor::tickSettingsReload (bool ownedBefore)
-{
-    takeReloadTurnIfFree();
-
-    if (! ownedBefore)
-        return;
-
-    if (reloadTickCount < ticksBetweenReloads)
-    {
-        ++reloadTickCount;
-        return;
-    }
-
-    meter.reloadSettings();
-    reloadTickCount = 0;
+    if (reloadTurn.tick())
+        meter.reloadSettings();
 }
 
 void VelkOrvidMAudioProcessorEditor::timerCallback()
@@ -215,6 +162,6 @@ void VelkOrvidMAudioProcessorEditor::timerCallback()
     }
 
     // Outside the try-lock: a due reload reads the store before it waits for the lock.
-    tickSettingsReload (ownsReloadTurn);
+    tickSettingsReload();
 }
 } // namespace velk::orvidm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/BlockInterpolation.h"
+#include "common/SettingsReloadTurn.h"
 #include "orvidm/BackPanel.h"
 #include "orvidm/FrontPanel.h"
 #include "orvidm/VelkOrvidMAudioProcessor.h"
@@ -34,30 +35,25 @@ public:
     /** Brings the hold switch and the backlight frame in line; does nothing unless go. */
     void syncControls (bool go);
 
-    /** The periodic reload step: takes a free turn; the turn's holder counts its ticks and
-        reloads on the 1501st. ownedBefore: whether this editor held the turn before. */
-    void tickSettingsReload (bool ownedBefore);
-
     /** Replaces the millisecond clock of the display refresh. */
     void setClockForTesting (MillisecondClock clock);
 
     static constexpr int refreshIntervalMs = 20;
-    static constexpr int ticksBetweenReloads = 1500;
+    static constexpr int ticksBetweenReloads = SettingsReloadTurn::ticksBetweenReloads;
 
     /** One open editor of the deliverable holds the periodic reload turn. */
     static bool reloadTurnTaken;
 
     std::unique_ptr<FrontPanel> frontPanel;
     std::unique_ptr<BackPanel> backPanel;
-    bool ownsReloadTurn = false;
-    int reloadTickCount = 0;
+    SettingsReloadTurn reloadTurn { reloadTurnTaken };
     bool overLedLatched = false;
 
 private:
     VelkOrvidMAudioProcessor& meter;
     MillisecondClock clock;
 
-    void takeReloadTurnIfFree();
+    void tickSettingsReload();
     void drawBacklightFrame (int frame);
     int storedBacklightFrame() const;
     void sendHoldToHost (float value);

@@ -1,5 +1,6 @@
 #include "tarnel/VelkTarnelAudioProcessorEditor.h"
 
+#include "common/EditorPanels.h"
 #include "common/OverLed.h"
 #include "tarnel/TarnelSettings.h"
 
@@ -46,17 +47,8 @@ VelkTarnelAudioProcessorEditor::VelkTarnelAudioProcessorEditor (VelkTarnelAudioP
     setSize (FrontPanel::panelWidth, FrontPanel::panelHeight);
 
     backPanel = std::make_unique<BackPanel>();
-    addAndMakeVisible (*backPanel);
-    backPanel->setOpaque (true);
-    backPanel->setBounds (0, 0, backPanel->getWidth(), backPanel->getHeight());
-    backPanel->setVisible (false);
-    backPanel->addChangeListener (this);
-
     frontPanel = std::make_unique<FrontPanel>();
-    frontPanel->setOpaque (true);
-    frontPanel->setBounds (0, 0, frontPanel->getWidth(), frontPanel->getHeight());
-    frontPanel->addChangeListener (this);
-    addAndMakeVisible (*frontPanel);
+    installPanels (*this, *frontPanel, *backPanel, *this);
 
     frontPanel->leftMeter->ledResetRequested = false;
     frontPanel->rightMeter->ledResetRequested = false;
@@ -162,27 +154,7 @@ void VelkTarnelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadca
         back.repaint();
     }
 
-    if (front.flipRequested)
-    {
-        front.flipRequested = false;
-        front.toBack();
-        back.toFront (true);
-        front.setVisible (false);
-        back.setVisible (true);
-        repaint();
-    }
-
-    if (back.closeRequested)
-    {
-        VelkTarnelAudioProcessor::saveDefaultsToRegistry();
-        back.closeRequested = false;
-        front.setVisible (true);
-        front.repaint();
-        back.setVisible (false);
-        front.toFront (true);
-        back.toBack();
-        repaint();
-    }
+    turnPanels (*this, front, back, [] { VelkTarnelAudioProcessor::saveDefaultsToRegistry(); });
 
     back.controlsChanged = false;
     front.controlsChanged = false;

@@ -1,5 +1,6 @@
 #include "tarnelm/VelkTarnelMAudioProcessorEditor.h"
 
+#include "common/EditorPanels.h"
 #include "common/InfiniteHold.h"
 #include "common/OverLed.h"
 
@@ -15,23 +16,14 @@ VelkTarnelMAudioProcessorEditor::VelkTarnelMAudioProcessorEditor (VelkTarnelMAud
     setSize (FrontPanel::panelWidth, FrontPanel::panelHeight);
 
     backPanel = std::make_unique<BackPanel>();
-    addAndMakeVisible (*backPanel);
-    backPanel->setOpaque (true);
-    backPanel->setBounds (0, 0, backPanel->getWidth(), backPanel->getHeight());
-    backPanel->setVisible (false);
-    backPanel->addChangeListener (this);
-
     frontPanel = std::make_unique<FrontPanel>();
-    frontPanel->setOpaque (true);
-    frontPanel->setBounds (0, 0, frontPanel->getWidth(), frontPanel->getHeight());
-    frontPanel->addChangeListener (this);
-    addAndMakeVisible (*frontPanel);
+    installPanels (*this, *frontPanel, *backPanel, *this);
 
     frontPanel->meter->ledResetRequested = false;
     overLedLatched = false;
 
     meter.reloadSettings();
-    takeReloadTurnIfFree();
+    reloadTurn.takeIfFree();
     syncControls (true);
 
     frontPanel->sendChangeMessage();
@@ -43,10 +35,6 @@ VelkTarnelMAudioProcessorEditor::~VelkTarnelMAudioProcessorEditor()
     stopTimer();
     backPanel.reset();
     frontPanel.reset();
-
-    // Another open editor takes the turn at its next tick.
-    if (ownsReloadTurn)
-        reloadTurnTaken = false;
 }
 
 void VelkTarnelMAudioProcessorEditor::paint (juce::Graphics&)
@@ -87,27 +75,7 @@ void VelkTarnelMAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadc
             sendHoldToHost ((float) position * 0.5f);
     }
 
-    if (front.flipRequested)
-    {
-        front.flipRequested = false;
-        front.toBack();
-        back.toFront (true);
-        front.setVisible (false);
-        back.setVisible (true);
-        repaint();
-    }
-
-    if (back.closeRequested)
-    {
-        meter.reloadSettings();
-        back.closeRequested = false;
-        front.setVisible (true);
-        front.repaint();
-        back.setVisible (false);
-        front.toFront (true);
-        back.toBack();
-        repaint();
-    }
+    turnPanels (*this, front, back, [this] { meter.reloadSettings(); });
 
     front.controlsChanged = false;
 }
@@ -119,31 +87,10 @@ void VelkTarnelMAudioProcessorEditor::syncControls (bool go)
 }
 
 //==============================================================================
-void VelkTarnelMAudioProcessorEditor::takeReloadTurnIfFree()
+void VelkTarnelMAudioProcessorEditor::tickSettingsReload()
 {
-    if (reloadTurnTaken)
-        return;
-
-    reloadTurnTaken = true;
-    reloadTickCount = 0;
-    ownsReloadTurn = true;
-}
-
-void VelkTarnelMAudioProcessorEditor::tickSettingsReload (bool ownedBefore)
-{
-    takeReloadTurnIfFree();
-
-    if (! ownedBefore)
-        return;
-
-    if (reloadTickCount < ticksBetweenReloads)
-    {
-        ++reloadTickCount;
-        return;
-    }
-
-    meter.reloadSettings();
-    reloadTickCount = 0;
+    if (reloadTurn.tick())
+        meter.reloadSettings();
 }
 
 void VelkTarnelMAudioProcessorEditor::refreshMeter()
@@ -186,6 +133,6 @@ void VelkTarnelMAudioProcessorEditor::timerCallback()
     }
 
     // Outside the try-lock: a due reload reads the store without holding up the audio thread.
-    tickSettingsReload (ownsReloadTurn);
+    tickSettingsReload();
 }
 } // namespace velk::tarnelm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/BlockInterpolation.h"
+#include "common/SettingsReloadTurn.h"
 #include "tarnelm/BackPanel.h"
 #include "tarnelm/FrontPanel.h"
 #include "tarnelm/VelkTarnelMAudioProcessor.h"
@@ -35,30 +36,25 @@ public:
         nothing unless go. */
     void syncControls (bool go);
 
-    /** The periodic reload step: takes a free turn; the turn's holder counts its ticks and
-        reloads on the 1501st. ownedBefore: whether this editor held the turn before. */
-    void tickSettingsReload (bool ownedBefore);
-
     /** Replaces the millisecond clock of the display refresh. */
     void setClockForTesting (MillisecondClock clock);
 
     static constexpr int refreshIntervalMs = 30;
-    static constexpr int ticksBetweenReloads = 1500;
+    static constexpr int ticksBetweenReloads = SettingsReloadTurn::ticksBetweenReloads;
 
     /** One open editor of the deliverable holds the periodic reload turn. */
     static bool reloadTurnTaken;
 
     std::unique_ptr<FrontPanel> frontPanel;
     std::unique_ptr<BackPanel> backPanel;
+    SettingsReloadTurn reloadTurn { reloadTurnTaken };
     bool overLedLatched = false;
-    bool ownsReloadTurn = false;
-    int reloadTickCount = 0;
 
 private:
     VelkTarnelMAudioProcessor& meter;
     MillisecondClock clock;
 
-    void takeReloadTurnIfFree();
+    void tickSettingsReload();
     void refreshMeter();
     void sendHoldToHost (float value);
 

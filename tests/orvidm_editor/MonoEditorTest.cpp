@@ -180,7 +180,7 @@ TEST_F (MonoEditorTest, EveryReloadReadsTheStoreBeforeItTakesTheCallbackLock)
     });
 
     openEditor(); // opening
-    editor->reloadTickCount = Editor::ticksBetweenReloads;
+    editor->reloadTurn.tickCount = Editor::ticksBetweenReloads;
     tick();       // the periodic reload, from a tick that took the lock
     back().closeRequested = true;
     back().sendChangeMessage();
@@ -195,8 +195,8 @@ TEST_F (MonoEditorTest, OneOpenEditorCountsTicksAndReloadsOnThe1501st)
 {
     openEditor();
     auto second = makeEditor();
-    ASSERT_TRUE (editor->ownsReloadTurn);
-    ASSERT_FALSE (second->ownsReloadTurn);
+    ASSERT_TRUE (editor->reloadTurn.owns);
+    ASSERT_FALSE (second->reloadTurn.owns);
 
     store ("vuReference", "1");
     for (int i = 0; i < Editor::ticksBetweenReloads; ++i)
@@ -204,13 +204,13 @@ TEST_F (MonoEditorTest, OneOpenEditorCountsTicksAndReloadsOnThe1501st)
         tick();
         second->timerCallback();
     }
-    EXPECT_EQ (editor->reloadTickCount, 1500);
-    EXPECT_EQ (second->reloadTickCount, 0);
+    EXPECT_EQ (editor->reloadTurn.tickCount, 1500);
+    EXPECT_EQ (second->reloadTurn.tickCount, 0);
     EXPECT_EQ (monoVuSettings.referenceGainInverse.get(), 3.9810717874921617);
 
     tick(); // the 1501st counted tick
     EXPECT_EQ (monoVuSettings.referenceGainInverse.get(), 1.0);
-    EXPECT_EQ (editor->reloadTickCount, 0);
+    EXPECT_EQ (editor->reloadTurn.tickCount, 0);
 
     // When the holder closes, the other editor takes the turn at its next tick, which does
     // not count, and reloads 1501 ticks later.
@@ -218,14 +218,14 @@ TEST_F (MonoEditorTest, OneOpenEditorCountsTicksAndReloadsOnThe1501st)
     EXPECT_FALSE (Editor::reloadTurnTaken);
     store ("vuReference", "0");
     second->timerCallback();
-    EXPECT_TRUE (second->ownsReloadTurn);
-    EXPECT_EQ (second->reloadTickCount, 0);
-    second->reloadTickCount = Editor::ticksBetweenReloads - 1;
+    EXPECT_TRUE (second->reloadTurn.owns);
+    EXPECT_EQ (second->reloadTurn.tickCount, 0);
+    second->reloadTurn.tickCount = Editor::ticksBetweenReloads - 1;
     second->timerCallback();
     EXPECT_EQ (monoVuSettings.referenceGainInverse.get(), 1.0);
     second->timerCallback();
     EXPECT_NE (monoVuSettings.referenceGainInverse.get(), 1.0);
-    EXPECT_EQ (second->reloadTickCount, 0);
+    EXPECT_EQ (second->reloadTurn.tickCount, 0);
 }
 
 TEST_F (MonoEditorTest, AValueTheStereoMeterStoredReachesARunningInstanceAtThePeriodicReload)
@@ -236,7 +236,7 @@ TEST_F (MonoEditorTest, AValueTheStereoMeterStoredReachesARunningInstanceAtThePe
 
     store ("vuReference", "1");
     store ("vuIntegration", "1");
-    editor->reloadTickCount = Editor::ticksBetweenReloads - 1;
+    editor->reloadTurn.tickCount = Editor::ticksBetweenReloads - 1;
     tick();
     EXPECT_EQ (monoVuSettings.referenceGainInverse.get(), 3.9810717874921617);
 
@@ -253,7 +253,7 @@ TEST_F (MonoEditorTest, ATickThatFindsTheLockBusyStillSyncsAndCounts)
     processBlock (441, 0.5f);
     tick();
     const float shown = meter().needleValue;
-    const int count = editor->reloadTickCount;
+    const int count = editor->reloadTurn.tickCount;
 
     std::atomic<bool> held { false }, release { false };
     std::thread audio ([&] {
@@ -270,7 +270,7 @@ TEST_F (MonoEditorTest, ATickThatFindsTheLockBusyStillSyncsAndCounts)
     tick();
     EXPECT_EQ (meter().needleValue, shown);
     EXPECT_EQ (front().holdSwitch->getValue(), 2.0);
-    EXPECT_EQ (editor->reloadTickCount, count + 1);
+    EXPECT_EQ (editor->reloadTurn.tickCount, count + 1);
 
     release = true;
     audio.join();

@@ -168,7 +168,7 @@ TEST_F (MonoPpmEditorTest, NoReloadReadsTheStoreUnderTheCallbackLock)
     });
 
     openEditor(); // opening
-    editor->reloadTickCount = Editor::ticksBetweenReloads;
+    editor->reloadTurn.tickCount = Editor::ticksBetweenReloads;
     tick(); // the periodic reload, from a tick that took the lock
     back().closeRequested = true;
     back().sendChangeMessage();
@@ -182,8 +182,8 @@ TEST_F (MonoPpmEditorTest, OneOpenEditorCountsTicksAndReloadsOnThe1501st)
 {
     openEditor();
     auto second = makeEditor();
-    ASSERT_TRUE (editor->ownsReloadTurn);
-    ASSERT_FALSE (second->ownsReloadTurn);
+    ASSERT_TRUE (editor->reloadTurn.owns);
+    ASSERT_FALSE (second->reloadTurn.owns);
 
     store ("tarnelReference", "1");
     for (int i = 0; i < Editor::ticksBetweenReloads; ++i)
@@ -191,13 +191,13 @@ TEST_F (MonoPpmEditorTest, OneOpenEditorCountsTicksAndReloadsOnThe1501st)
         tick();
         second->timerCallback();
     }
-    EXPECT_EQ (editor->reloadTickCount, 1500);
-    EXPECT_EQ (second->reloadTickCount, 0);
+    EXPECT_EQ (editor->reloadTurn.tickCount, 1500);
+    EXPECT_EQ (second->reloadTurn.tickCount, 0);
     EXPECT_EQ (monoPpmSettings.referenceGainInverse.get(), 3.9810717874921617);
 
     tick(); // the 1501st counted tick
     EXPECT_EQ (monoPpmSettings.referenceGainInverse.get(), 1.0);
-    EXPECT_EQ (editor->reloadTickCount, 0);
+    EXPECT_EQ (editor->reloadTurn.tickCount, 0);
 
     // When the holder closes, the other takes the turn at its next tick, which does not
     // count, and reloads 1501 ticks later.
@@ -205,14 +205,14 @@ TEST_F (MonoPpmEditorTest, OneOpenEditorCountsTicksAndReloadsOnThe1501st)
     EXPECT_FALSE (Editor::reloadTurnTaken);
     store ("tarnelReference", "0");
     second->timerCallback();
-    EXPECT_TRUE (second->ownsReloadTurn);
-    EXPECT_EQ (second->reloadTickCount, 0);
-    second->reloadTickCount = Editor::ticksBetweenReloads - 1;
+    EXPECT_TRUE (second->reloadTurn.owns);
+    EXPECT_EQ (second->reloadTurn.tickCount, 0);
+    second->reloadTurn.tickCount = Editor::ticksBetweenReloads - 1;
     second->timerCallback();
     EXPECT_EQ (monoPpmSettings.referenceGainInverse.get(), 1.0);
     second->timerCallback();
     EXPECT_EQ (monoPpmSettings.referenceGainInverse.get(), 1.0 / std::pow (10.0, -24.0 * 0.05000000074505806));
-    EXPECT_EQ (second->reloadTickCount, 0);
+    EXPECT_EQ (second->reloadTurn.tickCount, 0);
 }
 
 TEST_F (MonoPpmEditorTest, ATickThatFindsTheLockBusyStillSyncsAndCounts)
@@ -220,7 +220,7 @@ TEST_F (MonoPpmEditorTest, ATickThatFindsTheLockBusyStillSyncsAndCounts)
     openEditor();
     tick();
     const float shown = meter().needleValue;
-    const int count = editor->reloadTickCount;
+    const int count = editor->reloadTurn.tickCount;
 
     std::atomic<bool> held { false }, release { false };
     std::thread audio ([&] {
@@ -237,7 +237,7 @@ TEST_F (MonoPpmEditorTest, ATickThatFindsTheLockBusyStillSyncsAndCounts)
     tick();
     EXPECT_EQ (meter().needleValue, shown);
     EXPECT_EQ (front().holdSwitch->getValue(), 2.0);
-    EXPECT_EQ (editor->reloadTickCount, count + 1);
+    EXPECT_EQ (editor->reloadTurn.tickCount, count + 1);
 
     release = true;
     audio.join();
