@@ -30,25 +30,10 @@ bool windowShowsFrame (const juce::Image& face, const juce::Image& strip, int fr
     return true;
 }
 
-class EditorEvents : public EditorTest
+class EditorEvents : public test::EditorWindowFixture<EditorTest>
 {
 protected:
-    void TearDown() override
-    {
-        events.reset();
-        EditorTest::TearDown();
-    }
-
-    void openWindow()
-    {
-        openEditor();
-        events = std::make_unique<test::DesktopEvents> (*editor);
-        ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
-    }
-
     juce::Point<int> centreOf (juce::Component& c) { return c.getBounds().getCentre(); }
-
-    std::unique_ptr<test::DesktopEvents> events;
 };
 
 //==============================================================================

@@ -1,34 +1,51 @@
+// The mono VU editor: what it shares with the mono PPM's, then its needle and backlight at
+// opening and the stereo meter's values at the periodic reload.
+
 #include "MonoEditorFixture.h"
 
-#include <atomic>
-#include <thread>
+#include "tests/mono_editor/MonoEditorCases.h"
+
+#include <functional>
+#include <utility>
 
 namespace velk::orvidm
 {
 namespace
 {
-const juce::Point<int> flipZonePoint { 60, 155 };
-const juce::Point<int> backPoint { 137, 60 };
-const juce::Point<int> helpButtonPoint { 266, 6 };
-
-juce::Point<int> holdSwitchPoint (juce::Slider& hold, double position)
+struct MonoVuEditorCases
 {
-    return hold.getBounds().getPosition() + juce::Point<int> ((int) hold.getPositionOfValue (position), hold.getHeight() / 2);
-}
+    using Fixture = MonoEditorEvents;
+    using Editor = VelkOrvidMAudioProcessorEditor;
 
-//==============================================================================
-TEST_F (MonoEditorTest, OpensWithTheFrontShownAndTellsTheHostNothing)
+    static constexpr const char* stateTag = "VELKORVIDMsettings";
+    static constexpr const char* referenceKey = "vuReference";
+    static double referenceGainInverse() { return monoVuSettings.referenceGainInverse.get(); }
+    static constexpr test::StoredCase otherStored { "vuOver", "0", 1.0 };
+    static double otherStoredResult() { return monoVuSettings.overCountLimit.get(); }
+    static constexpr int storeReadsPerReload = 7;
+    static void setStoredSettingReader (std::function<float (int)> r) { setStoredSettingReaderForTesting (std::move (r)); }
+    static constexpr std::pair<float, double> automationCases[] = {
+        { 0.5f, 1.0 }, { 0.24999999f, 0.0 }, { 0.25f, 1.0 }, { 0.75f, 2.0 }, { 0.0f, 0.0 }
+    };
+    static void setLevel (VelkOrvidMAudioProcessor& p, float level) { Access::meter (p).level = level; }
+    static constexpr int refreshIntervalMs = 20;
+};
+} // namespace
+} // namespace velk::orvidm
+
+namespace velk::test
+{
+INSTANTIATE_TYPED_TEST_SUITE_P (MonoVu, MonoEditorCases, orvidm::MonoVuEditorCases);
+} // namespace velk::test
+
+namespace velk::orvidm
+{
+namespace
+{
+TEST_F (MonoEditorTest, OpensWithTheNeedlesAtRestAndTheStoredBacklightDrawn)
 {
     store ("vuBacklit", "0"); // frame 0
     openEditor();
-
-    EXPECT_EQ (editor->getWidth(), 274);
-    EXPECT_EQ (editor->getHeight(), 167);
-    EXPECT_TRUE (front().isVisible());
-    EXPECT_FALSE (back().isVisible());
-    EXPECT_TRUE (front().isOpaque());
-    EXPECT_TRUE (back().isOpaque());
-    EXPECT_EQ (editor->getIndexOfChildComponent (&front()), 1);
 
     EXPECT_EQ (meter().needleValue, 0.0f);
     EXPECT_EQ (meter().holdValue, 0.0f);
@@ -60,71 +77,6 @@ TEST_F (MonoEditorTest, OpeningReadsTheStoreAgain)
     EXPECT_EQ (Access::attack (*processor).getQ(), 0.57); // retuned for type A
 }
 
-TEST_F (MonoEditorTest, ARestoredHoldShowsOnTheSwitchWithoutBeingSentBack)
-{
-    makeProcessor();
-    juce::XmlElement xml ("VELKORVIDMsettings");
-    xml.setAttribute ("hold", 1.0);
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (xml, state);
-    processor->setStateInformation (state.getData(), (int) state.getSize());
-
-    openEditor();
-    EXPECT_EQ (front().holdSwitch->getValue(), 2.0);
-    EXPECT_EQ (processor->getParameterText (0), "On");
-    EXPECT_TRUE (host.changes.empty());
-}
-
-TEST_F (MonoEditorEvents, TheHoldSwitchSetsTheParameterOnlyWhenItMoves)
-{
-    openWindow();
-    auto& hold = *front().holdSwitch;
-
-    struct Case
-    {
-        double position;
-        float sent;
-    };
-    for (const auto& c : { Case { 1.0, 0.5f }, Case { 2.0, 1.0f }, Case { 0.0, 0.0f } })
-    {
-        host.changes.clear();
-        events->click (holdSwitchPoint (hold, c.position));
-        test::deliverPendingMessages();
-        ASSERT_EQ (host.changes.size(), 1u) << c.position;
-        EXPECT_EQ (host.changes[0].index, 0);
-        EXPECT_EQ (host.changes[0].value, c.sent);
-        EXPECT_EQ (processor->getParameter (0), c.sent);
-    }
-
-    // A help-button click broadcasts a change too, but the switch did not move.
-    host.changes.clear();
-    events->click (helpButtonPoint);
-    test::deliverPendingMessages();
-    EXPECT_TRUE (host.changes.empty());
-
-    // Nor does a press on the switch's own position send anything.
-    events->click (holdSwitchPoint (hold, 0.0));
-    test::deliverPendingMessages();
-    EXPECT_TRUE (host.changes.empty());
-}
-
-TEST_F (MonoEditorTest, HostAutomationMovesTheSwitchUnlessAChangeIsPending)
-{
-    openEditor();
-    const std::pair<float, double> cases[] = { { 0.5f, 1.0 }, { 0.24999999f, 0.0 }, { 0.25f, 1.0 }, { 0.75f, 2.0 }, { 0.0f, 0.0 } };
-    for (auto [value, position] : cases)
-    {
-        processor->setParameter (0, value);
-        tick();
-        EXPECT_EQ (front().holdSwitch->getValue(), position) << value;
-    }
-
-    front().controlsChanged = true;
-    processor->setParameter (0, 1.0f);
-    tick();
-    EXPECT_EQ (front().holdSwitch->getValue(), 0.0);
-}
-
 TEST_F (MonoEditorTest, AStoredBacklightReachesTheFaceOnTheNextTick)
 {
     openEditor();
@@ -135,97 +87,6 @@ TEST_F (MonoEditorTest, AStoredBacklightReachesTheFaceOnTheNextTick)
         EXPECT_EQ (front().backlightFrame, frame);
         EXPECT_TRUE (windowShowsFrame (front().background, front().backlightStrip, frame)) << frame;
     }
-}
-
-//==============================================================================
-TEST_F (MonoEditorEvents, TurningToTheBackAndToTheFrontReadsWhatTheStereoMeterStored)
-{
-    openWindow();
-    events->click (flipZonePoint);
-    test::deliverPendingMessages();
-    EXPECT_FALSE (front().isVisible());
-    EXPECT_TRUE (back().isVisible());
-    EXPECT_FALSE (front().flipRequested);
-
-    store ("vuReference", "1");
-    store ("vuOver", "0");
-    EXPECT_EQ (monoVuSettings.referenceGainInverse.get(), 3.9810717874921617);
-
-    events->click (backPoint);
-    test::deliverPendingMessages();
-    EXPECT_TRUE (front().isVisible());
-    EXPECT_FALSE (back().isVisible());
-    EXPECT_FALSE (back().closeRequested);
-    EXPECT_EQ (editor->getIndexOfChildComponent (&front()), 1);
-    EXPECT_EQ (monoVuSettings.referenceGainInverse.get(), 1.0);
-    EXPECT_EQ (monoVuSettings.overCountLimit.get(), 1.0);
-    EXPECT_TRUE (host.changes.empty());
-}
-
-TEST_F (MonoEditorTest, EveryReloadReadsTheStoreBeforeItTakesTheCallbackLock)
-{
-    makeProcessor();
-    std::atomic<int> reads { 0 }, readsUnderLock { 0 };
-    setStoredSettingReaderForTesting ([&] (int) {
-        ++reads;
-        bool free = false;
-        std::thread probe ([&] {
-            free = processor->getCallbackLock().tryEnter();
-            if (free)
-                processor->getCallbackLock().exit();
-        });
-        probe.join();
-        readsUnderLock += free ? 0 : 1;
-        return 0.5f;
-    });
-
-    openEditor(); // opening
-    editor->reloadTurn.tickCount = Editor::ticksBetweenReloads;
-    tick();       // the periodic reload, from a tick that took the lock
-    back().closeRequested = true;
-    back().sendChangeMessage();
-    test::deliverPendingMessages(); // turning to the front
-
-    EXPECT_EQ (reads.load(), 21);
-    EXPECT_EQ (readsUnderLock.load(), 0);
-}
-
-//==============================================================================
-TEST_F (MonoEditorTest, OneOpenEditorCountsTicksAndReloadsOnThe1501st)
-{
-    openEditor();
-    auto second = makeEditor();
-    ASSERT_TRUE (editor->reloadTurn.owns);
-    ASSERT_FALSE (second->reloadTurn.owns);
-
-    store ("vuReference", "1");
-    for (int i = 0; i < Editor::ticksBetweenReloads; ++i)
-    {
-        tick();
-        second->timerCallback();
-    }
-    EXPECT_EQ (editor->reloadTurn.tickCount, 1500);
-    EXPECT_EQ (second->reloadTurn.tickCount, 0);
-    EXPECT_EQ (monoVuSettings.referenceGainInverse.get(), 3.9810717874921617);
-
-    tick(); // the 1501st counted tick
-    EXPECT_EQ (monoVuSettings.referenceGainInverse.get(), 1.0);
-    EXPECT_EQ (editor->reloadTurn.tickCount, 0);
-
-    // When the holder closes, the other editor takes the turn at its next tick, which does
-    // not count, and reloads 1501 ticks later.
-    closeEditor();
-    EXPECT_FALSE (Editor::reloadTurnTaken);
-    store ("vuReference", "0");
-    second->timerCallback();
-    EXPECT_TRUE (second->reloadTurn.owns);
-    EXPECT_EQ (second->reloadTurn.tickCount, 0);
-    second->reloadTurn.tickCount = Editor::ticksBetweenReloads - 1;
-    second->timerCallback();
-    EXPECT_EQ (monoVuSettings.referenceGainInverse.get(), 1.0);
-    second->timerCallback();
-    EXPECT_NE (monoVuSettings.referenceGainInverse.get(), 1.0);
-    EXPECT_EQ (second->reloadTurn.tickCount, 0);
 }
 
 TEST_F (MonoEditorTest, AValueTheStereoMeterStoredReachesARunningInstanceAtThePeriodicReload)
@@ -245,37 +106,6 @@ TEST_F (MonoEditorTest, AValueTheStereoMeterStoredReachesARunningInstanceAtThePe
     // The running processor meters with the new integration time at once.
     EXPECT_EQ (Access::attack (*processor).getFrequency(), 804.0 / monoVuSettings.integrationTimeMs.get());
     EXPECT_NEAR (monoVuSettings.integrationTimeMs.get(), 1980.464673, 5.0e-7);
-}
-
-TEST_F (MonoEditorTest, ATickThatFindsTheLockBusyStillSyncsAndCounts)
-{
-    openEditor();
-    processBlock (441, 0.5f);
-    tick();
-    const float shown = meter().needleValue;
-    const int count = editor->reloadTurn.tickCount;
-
-    std::atomic<bool> held { false }, release { false };
-    std::thread audio ([&] {
-        const juce::ScopedLock lock (processor->getCallbackLock());
-        held = true;
-        while (! release)
-            std::this_thread::yield();
-    });
-    while (! held)
-        std::this_thread::yield();
-
-    Access::meter (*processor).level = 1.0f;
-    processor->setParameter (0, 1.0f);
-    tick();
-    EXPECT_EQ (meter().needleValue, shown);
-    EXPECT_EQ (front().holdSwitch->getValue(), 2.0);
-    EXPECT_EQ (editor->reloadTurn.tickCount, count + 1);
-
-    release = true;
-    audio.join();
-    tick();
-    EXPECT_EQ (meter().needleValue, 1.0f);
 }
 } // namespace
 } // namespace velk::orvidm

@@ -80,7 +80,7 @@ TEST_F (EditorTest, OpeningSendsAHostParameterOnlyWhenItsSwitchShowsAnotherValue
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        makeProcessor();
+        makeFreshProcessor();
         processor->setParameter (holdSetting, c.hold);
         processor->setParameter (lrmsSetting, c.lrms);
         host.changes.clear();
@@ -159,7 +159,7 @@ TEST_F (EditorTest, UnlabelledControlsAreReadInTheChangeCallback)
 TEST_F (EditorTest, AControlChangeSendsOnlyTheHostParameterWhoseSwitchMoved)
 {
     processor = nullptr;
-    makeProcessor();
+    makeFreshProcessor();
     processor->setParameter (holdSetting, 0.5f);
     openEditor();
 
