@@ -2,13 +2,13 @@
 #include "common/StateValue.h"
 #include "common/StoredNumber.h"
 #include "platform/StoredDefaults.h"
+#include "tests/common/ScopedStoreFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,10 +106,8 @@ TEST (NumberBound, TheSavedStateAndStoredNumberReadersReadLongExponents)
         { "2.5e-1", 0.25f, 0.25f },
     };
 
-    char folder[] = "/tmp/velk-bound-XXXXXX";
-    ASSERT_NE (mkdtemp (folder), nullptr);
-    const juce::String previous = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    setenv ("XDG_CONFIG_HOME", folder, 1);
+    const velk::test::ScopedStoreFolder storeFolder ("velk-bound-");
+    ASSERT_TRUE (storeFolder.wasCreated());
     const juce::String path ("HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKTEST\\value");
 
     for (const auto& c : cases)
@@ -122,11 +120,5 @@ TEST (NumberBound, TheSavedStateAndStoredNumberReadersReadLongExponents)
         velk::platform::writeStoredValue (path, c.text);
         EXPECT_EQ (velk::readStoredNumber (path, "0.5"), c.storedNumber);
     }
-
-    if (previous.isNotEmpty())
-        setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
-    else
-        unsetenv ("XDG_CONFIG_HOME");
-    juce::File (folder).deleteRecursively();
 }
 } // namespace

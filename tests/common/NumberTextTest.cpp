@@ -1,10 +1,10 @@
 #include "common/NumberText.h"
 #include "common/StoredNumber.h"
 #include "platform/StoredDefaults.h"
+#include "tests/common/ScopedStoreFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <limits>
 
 namespace velk
@@ -67,29 +67,7 @@ TEST (NumberText, GeneralAndWholeForms)
 class StoredNumber : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv ("XDG_CONFIG_HOME");
-        previous = old != nullptr ? juce::String (old) : juce::String();
-        hadPrevious = old != nullptr;
-        folder = juce::File::createTempFile ("store");
-        folder.createDirectory();
-        setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    void TearDown() override
-    {
-        if (hadPrevious)
-            setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
-        else
-            unsetenv ("XDG_CONFIG_HOME");
-
-        folder.deleteRecursively();
-    }
-
-    juce::File folder;
-    juce::String previous;
-    bool hadPrevious = false;
+    const test::ScopedStoreFolder storeFolder { "store_" };
 };
 
 TEST_F (StoredNumber, ReadsAFiniteNumberAndAnythingElseAsZero)

@@ -3,13 +3,13 @@
 #include "orvid/VelkOrvidAudioProcessor.h"
 #include "orvid/VuSettings.h"
 #include "platform/StoredDefaults.h"
+#include "tests/common/PreparedProcessor.h"
+#include "tests/common/ScopedStoreFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace velk::orvid
 {
@@ -62,14 +62,9 @@ class StoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previousConfigHome = std::string (old);
-
-        // Unique across processes: test programs run side by side.
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("orvid_store_" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        storeFolder.emplace ("orvid_store_");
+        folder = storeFolder->folder;
+        ASSERT_TRUE (storeFolder->wasCreated());
 
         resetSettingsForTests();
     }
@@ -77,13 +72,7 @@ protected:
     void TearDown() override
     {
         resetSettingsForTests();
-
-        if (previousConfigHome)
-            ::setenv ("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-
-        folder.deleteRecursively();
+        storeFolder.reset();
     }
 
     static juce::String pathOf (const char* name)
@@ -101,24 +90,20 @@ protected:
         return platform::readStoredValue (pathOf (name), "<missing>");
     }
 
+    std::optional<test::ScopedStoreFolder> storeFolder;
     juce::File folder;
-    std::optional<std::string> previousConfigHome;
 };
 
 /** A processor configured for a channel layout and prepared at a rate. */
-inline std::unique_ptr<VelkOrvidAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs,
-                                                                       double sampleRate, int blockSize = 512)
+inline std::unique_ptr<VelkOrvidAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs, double sampleRate,
+                                                                       int blockSize = 512)
 {
-    auto processor = std::make_unique<VelkOrvidAudioProcessor>();
-    processor->setPlayConfigDetails (numInputs, numOutputs, sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
-    return processor;
+    return test::makePrepared<VelkOrvidAudioProcessor> (numInputs, numOutputs, sampleRate, blockSize);
 }
 
 /** Runs a buffer through processBlock. */
 inline void process (VelkOrvidAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
+    test::processBuffer (processor, buffer);
 }
 } // namespace velk::orvid

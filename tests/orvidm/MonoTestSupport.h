@@ -2,13 +2,13 @@
 
 #include "orvidm/VelkOrvidMAudioProcessor.h"
 #include "platform/StoredDefaults.h"
+#include "tests/common/PreparedProcessor.h"
+#include "tests/common/ScopedStoreFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace velk::orvidm
 {
@@ -51,14 +51,9 @@ class MonoStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previousConfigHome = std::string (old);
-
-        // Unique across processes: test programs run side by side.
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("orvidm_store_" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        storeFolder.emplace ("orvidm_store_");
+        folder = storeFolder->folder;
+        ASSERT_TRUE (storeFolder->wasCreated());
 
         resetMonoSettingsForTests();
     }
@@ -67,13 +62,7 @@ protected:
     {
         setStoredSettingReaderForTesting (nullptr);
         resetMonoSettingsForTests();
-
-        if (previousConfigHome)
-            ::setenv ("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-
-        folder.deleteRecursively();
+        storeFolder.reset();
     }
 
     /** A value of the stereo meter's stored defaults, as the stereo meter writes it. */
@@ -93,24 +82,20 @@ protected:
         return folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*");
     }
 
+    std::optional<test::ScopedStoreFolder> storeFolder;
     juce::File folder;
-    std::optional<std::string> previousConfigHome;
 };
 
 /** A processor configured for a channel layout and prepared at a rate. */
-inline std::unique_ptr<VelkOrvidMAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs,
-                                                                        double sampleRate, int blockSize = 512)
+inline std::unique_ptr<VelkOrvidMAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs, double sampleRate,
+                                                                        int blockSize = 512)
 {
-    auto processor = std::make_unique<VelkOrvidMAudioProcessor>();
-    processor->setPlayConfigDetails (numInputs, numOutputs, sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
-    return processor;
+    return test::makePrepared<VelkOrvidMAudioProcessor> (numInputs, numOutputs, sampleRate, blockSize);
 }
 
 /** Runs a buffer through processBlock. */
 inline void process (VelkOrvidMAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
+    test::processBuffer (processor, buffer);
 }
 } // namespace velk::orvidm

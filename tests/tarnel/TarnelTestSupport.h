@@ -4,13 +4,13 @@
 #include "tarnel/PpmDetector.h"
 #include "tarnel/TarnelSettings.h"
 #include "tarnel/VelkTarnelAudioProcessor.h"
+#include "tests/common/PreparedProcessor.h"
+#include "tests/common/ScopedStoreFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace velk::tarnel
 {
@@ -64,14 +64,9 @@ class StoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previousConfigHome = std::string (old);
-
-        // Unique across processes: test programs run side by side.
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("tarnel_store_" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        storeFolder.emplace ("tarnel_store_");
+        folder = storeFolder->folder;
+        ASSERT_TRUE (storeFolder->wasCreated());
 
         resetSettingsForTests();
     }
@@ -79,13 +74,7 @@ protected:
     void TearDown() override
     {
         resetSettingsForTests();
-
-        if (previousConfigHome)
-            ::setenv ("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-
-        folder.deleteRecursively();
+        storeFolder.reset();
     }
 
     static juce::String pathOf (const char* name)
@@ -96,23 +85,20 @@ protected:
     static void store (const char* name, const juce::String& text) { platform::writeStoredValue (pathOf (name), text); }
     static juce::String stored (const char* name) { return platform::readStoredValue (pathOf (name), "<missing>"); }
 
+    std::optional<test::ScopedStoreFolder> storeFolder;
     juce::File folder;
-    std::optional<std::string> previousConfigHome;
 };
 
 /** A processor configured for a channel layout and prepared at a rate. */
-inline std::unique_ptr<VelkTarnelAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs,
-                                                                        double sampleRate, int blockSize = 512)
+inline std::unique_ptr<VelkTarnelAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs, double sampleRate,
+                                                                        int blockSize = 512)
 {
-    auto processor = std::make_unique<VelkTarnelAudioProcessor>();
-    processor->setPlayConfigDetails (numInputs, numOutputs, sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
-    return processor;
+    return test::makePrepared<VelkTarnelAudioProcessor> (numInputs, numOutputs, sampleRate, blockSize);
 }
 
+/** Runs a buffer through processBlock. */
 inline void process (VelkTarnelAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
+    test::processBuffer (processor, buffer);
 }
 } // namespace velk::tarnel

@@ -3,15 +3,14 @@
 #include "tarnel/FrontPanel.h"
 #include "platform/DocumentOpener.h"
 #include "platform/StoredDefaults.h"
+#include "tests/common/ScopedStoreFolder.h"
 
 #include <VelkArt.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace velk::tarnel
@@ -33,13 +32,9 @@ class FrontPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previousConfigHome = std::string (old);
-
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("tarnel_front_" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        storeFolder.emplace ("tarnel_front_");
+        folder = storeFolder->folder;
+        ASSERT_TRUE (storeFolder->wasCreated());
 
         platform::setDocumentLauncherForTesting ([this] (const juce::String& path)
         {
@@ -54,13 +49,7 @@ protected:
         panel.reset();
         test::deliverPendingMessages();
         platform::setDocumentLauncherForTesting ({});
-
-        if (previousConfigHome)
-            ::setenv ("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-
-        folder.deleteRecursively();
+        storeFolder.reset();
     }
 
     void openPanel()
@@ -71,8 +60,8 @@ protected:
         ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
     }
 
+    std::optional<test::ScopedStoreFolder> storeFolder;
     juce::File folder;
-    std::optional<std::string> previousConfigHome;
     std::unique_ptr<FrontPanel> panel;
     std::unique_ptr<test::DesktopEvents> events;
     ChangeCounter changes;

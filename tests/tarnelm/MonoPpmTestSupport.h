@@ -1,14 +1,14 @@
 #pragma once
 
 #include "platform/StoredDefaults.h"
+#include "tests/common/PreparedProcessor.h"
+#include "tests/common/ScopedStoreFolder.h"
 #include "tarnelm/VelkTarnelMAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace velk::tarnelm
 {
@@ -48,14 +48,9 @@ class MonoPpmStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previousConfigHome = std::string (old);
-
-        // Unique across processes: test programs run side by side.
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("tarnelm_store_" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        storeFolder.emplace ("tarnelm_store_");
+        folder = storeFolder->folder;
+        ASSERT_TRUE (storeFolder->wasCreated());
 
         resetMonoSettingsForTests();
     }
@@ -64,13 +59,7 @@ protected:
     {
         setStoredSettingReaderForTesting (nullptr);
         resetMonoSettingsForTests();
-
-        if (previousConfigHome)
-            ::setenv ("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-
-        folder.deleteRecursively();
+        storeFolder.reset();
     }
 
     /** A value of the stereo PPM's stored defaults, as the stereo PPM writes it. */
@@ -94,24 +83,20 @@ protected:
         return out;
     }
 
+    std::optional<test::ScopedStoreFolder> storeFolder;
     juce::File folder;
-    std::optional<std::string> previousConfigHome;
 };
 
 /** A processor configured for a channel layout and prepared at a rate. */
-inline std::unique_ptr<VelkTarnelMAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs,
-                                                                         double sampleRate, int blockSize = 512)
+inline std::unique_ptr<VelkTarnelMAudioProcessor> makePreparedProcessor (int numInputs, int numOutputs, double sampleRate,
+                                                                         int blockSize = 512)
 {
-    auto processor = std::make_unique<VelkTarnelMAudioProcessor>();
-    processor->setPlayConfigDetails (numInputs, numOutputs, sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
-    return processor;
+    return test::makePrepared<VelkTarnelMAudioProcessor> (numInputs, numOutputs, sampleRate, blockSize);
 }
 
 /** Runs a buffer through processBlock. */
 inline void process (VelkTarnelMAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
+    test::processBuffer (processor, buffer);
 }
 } // namespace velk::tarnelm
