@@ -1,4 +1,5 @@
-// The mono VU editor in a real X window, opened, fed and clicked the way a host does it.
+// A mono editor in a real X window, opened, fed and clicked the way a host does it. The
+// product named on the command line chooses the layout.
 
 #include "EditorScreenshots.h"
 #include "PluginArguments.h"
@@ -17,20 +18,51 @@ namespace
 const std::string& pluginPath = pluginArguments().pluginPath;
 const std::string& productName = pluginArguments().productName;
 
-// Where things are on the mono VU editor.
-constexpr double pivotX = 12 + 128.5, pivotY = 16 + 155.5;
-constexpr int meterBottom = 16 + 116;
-constexpr double restDegrees = 136.5;
+/** Where things are on a mono editor, and how its needle shows. */
+struct MonoLayout
+{
+    const char* product;
+    const char* shotPrefix;
+    const char* frontPng;
+    int frontPngSize;
+    const char* backPng;
+    int backPngSize;
+    double pivotX, pivotY;
+    int meterBottom;
+    double restDegrees;
+    double restTolerance;
+    Area versionText;
+    bool lightNeedleOnDarkFace;  // else a dark needle on a light face
+    bool meterIgnoresSecondChannel;
+};
+
+const MonoLayout layouts[] = {
+    { "Velk OrvidM", "mono_", VelkArt::monoFrontImage_png, VelkArt::monoFrontImage_pngSize,
+      VelkArt::monoBackImage_png, VelkArt::monoBackImage_pngSize,
+      12 + 128.5, 16 + 155.5, 16 + 116, 136.5, 2.0, { 84, 84, 110, 14 }, false, false },
+    { "Velk TarnelM", "mono_ppm_", VelkArt::monoPpmFrontImage_png, VelkArt::monoPpmFrontImage_pngSize,
+      VelkArt::monoPpmBackImage_png, VelkArt::monoPpmBackImage_pngSize,
+      12 + 126.0, 16 + 149.8, 16 + 115, 150.0 /* the bottom of the scale */, 3.0, { 82, 84, 110, 14 }, true, true },
+};
+
+// Alike on both.
 constexpr int flipX = 60, flipY = 155;
 constexpr int backX = 137, backY = 60;
 constexpr int holdOnX = 167 + 75, holdY = 142 + 12; // the switch's right-hand key
 constexpr Area frontBadge { 5, 142, 118, 25 };      // the name plate in the flip zone
 constexpr Area frontHeader { 100, 0, 74, 12 };      // the label above the window
 constexpr Area backTitle { 60, 20, 154, 50 };
-constexpr Area versionText { 84, 84, 110, 14 };
+
+const MonoLayout* layoutOf (const std::string& product)
+{
+    for (const auto& layout : layouts)
+        if (product == layout.product)
+            return &layout;
+    return nullptr;
+}
 
 // Red pixels of a hold needle that the reference does not have.
-int newRedPixels (const RgbImage& shot, const RgbImage& reference)
+int newRedPixels (const RgbImage& shot, const RgbImage& reference, int meterBottom)
 {
     int count = 0;
     for (int y = 16; y < meterBottom; ++y)
@@ -44,12 +76,34 @@ int newRedPixels (const RgbImage& shot, const RgbImage& reference)
     return count;
 }
 
-TEST (MonoEditorWindow, NeedleFollowsATonePanelsTurnByClicks)
+int differingMeterPixels (const RgbImage& a, const RgbImage& b, int meterBottom)
 {
-    ASSERT_EQ (productName, "Velk OrvidM") << "this test knows the mono VU editor's layout";
+    int count = 0;
+    for (int y = 16; y < meterBottom; ++y)
+        for (int x = 12; x < 262; ++x)
+            count += a.pixel (x, y) != b.pixel (x, y) ? 1 : 0;
+    return count;
+}
 
-    const auto frontArt = decode (VelkArt::monoFrontImage_png, VelkArt::monoFrontImage_pngSize);
-    const auto backArt = decode (VelkArt::monoBackImage_png, VelkArt::monoBackImage_pngSize);
+TEST (MonoEditorWindow, NeedleFollowsTheFirstChannelPanelsTurnByClicks)
+{
+    const auto* layoutFound = layoutOf (productName);
+    ASSERT_NE (layoutFound, nullptr) << "no mono editor layout for " << productName;
+    const auto& layout = *layoutFound;
+    int shots = 0;
+    const auto shotName = [&] (const char* what) { return layout.shotPrefix + std::to_string (++shots) + "_" + what; };
+
+    // The needle's angle: for a light needle on a dark face, where the shot lost what the
+    // reference has; for a dark one, where the shot has what the reference lacks.
+    const auto needleIn = [&] (const RgbImage& shot, const RgbImage& reference)
+    {
+        return layout.lightNeedleOnDarkFace
+                   ? needleAngle (reference, shot, layout.pivotX, layout.pivotY, layout.meterBottom)
+                   : needleAngle (shot, reference, layout.pivotX, layout.pivotY, layout.meterBottom);
+    };
+
+    const auto frontArt = decode (layout.frontPng, layout.frontPngSize);
+    const auto backArt = decode (layout.backPng, layout.backPngSize);
     ASSERT_EQ (frontArt.width, 274);
     ASSERT_EQ (backArt.width, 274);
 
@@ -69,19 +123,29 @@ TEST (MonoEditorWindow, NeedleFollowsATonePanelsTurnByClicks)
         ToneFeeder silence (plugin, 0.0f, 0.0f);
         window.pump (800, std::ref (silence));
         const auto rest = window.capture();
-        save (rest, "mono_1_front_at_rest");
+        save (rest, shotName ("front_at_rest"));
         EXPECT_GT (shareMatching (rest, frontArt, frontBadge), 0.99);
         EXPECT_GT (shareMatching (rest, frontArt, frontHeader), 0.99);
 
-        // A tone on the first channel only: the needle swings up the scale.
+        if (layout.meterIgnoresSecondChannel)
+        {
+            // A tone on the second channel alone is not metered.
+            ToneFeeder secondOnly (plugin, 0.0f, 0.5f);
+            window.pump (1000, std::ref (secondOnly));
+            const auto secondChannel = window.capture();
+            save (secondChannel, shotName ("second_channel_only"));
+            EXPECT_EQ (differingMeterPixels (secondChannel, rest, layout.meterBottom), 0);
+        }
+
+        // A tone on the first channel: the needle swings up the scale.
         ToneFeeder tone (plugin, 0.3f, 0.0f);
         window.pump (2000, std::ref (tone));
         const auto playing = window.capture();
-        save (playing, "mono_2_front_playing");
-        const double angle = needleAngle (playing, rest, pivotX, pivotY, meterBottom);
-        EXPECT_LT (angle, restDegrees - 15.0) << "needle at " << angle << " degrees";
-        EXPECT_NEAR (needleAngle (rest, playing, pivotX, pivotY, meterBottom), restDegrees, 2.0);
-        EXPECT_EQ (newRedPixels (playing, rest), 0) << "hold needle shown while Off";
+        save (playing, shotName ("front_playing"));
+        const double angle = needleIn (playing, rest);
+        EXPECT_LT (angle, layout.restDegrees - 15.0) << "needle at " << angle << " degrees";
+        EXPECT_NEAR (needleIn (rest, playing), layout.restDegrees, layout.restTolerance);
+        EXPECT_EQ (newRedPixels (playing, rest, layout.meterBottom), 0) << "hold needle shown while Off";
 
         // The hold switch's On key: the host hears of it, and the hold needle shows.
         window.click (holdOnX, holdY);
@@ -89,25 +153,25 @@ TEST (MonoEditorWindow, NeedleFollowsATonePanelsTurnByClicks)
         EXPECT_EQ (effect->getParameter (effect, 0), 1.0f);
         EXPECT_EQ (plugin.dispatchString (Vst2::effGetParamDisplay, 0), "On");
         const auto holding = window.capture();
-        save (holding, "mono_3_front_hold_on");
-        EXPECT_GT (newRedPixels (holding, rest), 10);
+        save (holding, shotName ("front_hold_on"));
+        EXPECT_GT (newRedPixels (holding, rest, layout.meterBottom), 10);
 
         // The lower-left zone turns the meter around.
         window.click (flipX, flipY);
         window.pump (400, std::ref (tone));
         const auto back = window.capture();
-        save (back, "mono_4_back_panel");
+        save (back, shotName ("back_panel"));
         EXPECT_GT (shareMatching (back, backArt, backTitle), 0.99);
         EXPECT_LT (shareMatching (back, frontArt, frontBadge), 0.5);
-        EXPECT_GT (lightPixelsOverArtwork (back, backArt, versionText), 8);
+        EXPECT_GT (lightPixelsOverArtwork (back, backArt, layout.versionText), 8);
 
         // A click anywhere on the back turns it to the front; the needle still moves.
         window.click (backX, backY);
         window.pump (400, std::ref (tone));
         const auto frontAgain = window.capture();
-        save (frontAgain, "mono_5_front_again");
+        save (frontAgain, shotName ("front_again"));
         EXPECT_GT (shareMatching (frontAgain, frontArt, frontBadge), 0.99);
-        EXPECT_NEAR (needleAngle (frontAgain, rest, pivotX, pivotY, meterBottom), angle, 3.0);
+        EXPECT_NEAR (needleIn (frontAgain, rest), angle, 3.0);
     }
 
     plugin.stop();
