@@ -1,6 +1,8 @@
 #include "common/PpmNeedleMeter.h"
 
 #include "GuiTestSupport.h"
+#include "NeedleStroke.h"
+#include "RepaintRecorder.h"
 #include "RepaintScreen.h"
 
 #include <VelkArt.h>
@@ -27,9 +29,9 @@ const Area highBand { 120, 28, 115, 87 };
 const Area wholeBand { 18, 28, 217, 87 };
 const Area ledArea { 210, 14, 20, 20 };
 
-constexpr double pi = 3.141592653589793;
-constexpr double degrees (double r) { return r * 180.0 / pi; }
-constexpr double radians (double d) { return d * pi / 180.0; }
+using velk::test::degrees;
+using velk::test::radians;
+using velk::test::RepaintRecorder;
 
 // The two meters of the stereo front panel differ in their pivot's x.
 struct Placement
@@ -49,21 +51,6 @@ std::unique_ptr<COldVuMeter2> makeMeter (const Placement& placement)
     meter->setVisible (true);
     return meter;
 }
-
-// Takes the place of JUCE's cached image to see every area the meter invalidates.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintRecorder (std::vector<Area>& areasToFill) : areas (areasToFill) {}
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { areas.push_back ({ 0, 0, -1, -1 }); return false; }
-    bool invalidate (const Area& area) override { areas.push_back (area); return false; }
-    void releaseResources() override {}
-
-private:
-    std::vector<Area>& areas;
-};
 
 struct RecordedMeter
 {
@@ -107,57 +94,15 @@ double redCover (juce::Colour c)
     return c.getRed() > 150 && c.getGreen() < 60 && c.getBlue() < 60 ? c.getFloatAlpha() : 0.0;
 }
 
-struct Stroke
-{
-    double coverage = 0;
-    double angle = 0;      // coverage-weighted mean direction from the pivot, degrees
-    double offset = 0;     // mean signed distance from the line at the expected angle
-    double innerRadius = 1.0e9, outerRadius = 0;
-    double width = 0;      // coverage per pixel of length between the sampled radii
-};
+using Stroke = velk::test::NeedleStroke;
 
+// Pixels of the stroke around a meter's pivot, outside the LED area.
 Stroke measureStroke (const juce::Image& image, const std::function<double (juce::Colour)>& cover,
                       double centreX, double expectedDegrees, double fromRadius = 95.0, double toRadius = 105.0)
 {
     const double centreY = 149.8f + 0.5;
-    const double theta = radians (expectedDegrees);
-    const double nx = std::sin (theta), ny = std::cos (theta);
-    Stroke s;
-    double angleSum = 0, offsetSum = 0, widthCoverage = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const double w = ledArea.contains (x, y) ? 0.0 : cover (image.getPixelAt (x, y));
-
-            if (w <= 0.0)
-                continue;
-
-            const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY;
-            s.coverage += w;
-            angleSum += w * degrees (std::atan2 (-dy, dx));
-            offsetSum += w * (dx * nx + dy * ny);
-
-            const double r = std::hypot (dx, dy);
-
-            if (r >= fromRadius && r < toRadius)
-                widthCoverage += w;
-
-            if (w >= 0.5)
-            {
-                s.innerRadius = std::min (s.innerRadius, r);
-                s.outerRadius = std::max (s.outerRadius, r);
-            }
-        }
-
-    if (s.coverage > 0)
-    {
-        s.angle = angleSum / s.coverage;
-        s.offset = offsetSum / s.coverage;
-        s.width = widthCoverage / (toRadius - fromRadius);
-    }
-
-    return s;
+    return velk::test::measureNeedleStroke (image, cover, { centreX, centreY }, ledArea, expectedDegrees, fromRadius,
+                                            toRadius);
 }
 
 // Colours of the pixels that a stroke covers fully.

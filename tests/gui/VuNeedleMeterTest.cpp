@@ -1,6 +1,8 @@
 #include "common/VuNeedleMeter.h"
 
 #include "GuiTestSupport.h"
+#include "NeedleStroke.h"
+#include "RepaintRecorder.h"
 #include "RepaintScreen.h"
 
 #include <VelkArt.h>
@@ -29,23 +31,9 @@ const Area ledArea { 181, 90, 20, 20 };
 constexpr double centreX = 128.5;
 constexpr double centreY = 155.5;
 
-constexpr double degrees (double radians) { return radians * 180.0 / 3.141592653589793; }
-constexpr double radians (double degreesValue) { return degreesValue * 3.141592653589793 / 180.0; }
-
-// Takes the place of JUCE's cached image to see every area the component invalidates.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintRecorder (std::vector<Area>& areasToFill) : areas (areasToFill) {}
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { areas.push_back ({ 0, 0, -1, -1 }); return false; }
-    bool invalidate (const Area& area) override { areas.push_back (area); return false; }
-    void releaseResources() override {}
-
-private:
-    std::vector<Area>& areas;
-};
+using velk::test::degrees;
+using velk::test::radians;
+using velk::test::RepaintRecorder;
 
 // A meter as the VU front panels build it, shown, with its repaint requests recorded.
 struct FrontPanelMeter
@@ -97,59 +85,14 @@ double redCover (juce::Colour c)
     return c.getGreen() < 40 && c.getBlue() < 40 ? c.getRed() / 220.0 * c.getFloatAlpha() : 0.0;
 }
 
-struct Stroke
-{
-    double coverage = 0;     // sum of alpha, in pixels
-    double angle = 0;        // coverage-weighted mean direction from the pivot, degrees
-    double offset = 0;       // mean signed distance from the line at the expected angle
-    double innerRadius = 1.0e9, outerRadius = 0; // extent of the well-covered pixels
-    double width = 0;        // coverage per pixel of length, between the sampled radii
-};
+using Stroke = velk::test::NeedleStroke;
 
 // Pixels of the stroke, outside the LED area (whose artwork may hold any colour).
 Stroke measureStroke (const juce::Image& image, const std::function<double (juce::Colour)>& cover,
                       double expectedDegrees, double widthFromRadius = 100.0, double widthToRadius = 110.0)
 {
-    const double theta = radians (expectedDegrees);
-    const double nx = std::sin (theta), ny = std::cos (theta);
-    Stroke s;
-    double angleSum = 0, offsetSum = 0, widthCoverage = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-
-            const double w = ledArea.contains (x, y) ? 0.0 : cover (c);
-
-            if (w <= 0.0)
-                continue;
-
-            const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY;
-            s.coverage += w;
-            angleSum += w * degrees (std::atan2 (-dy, dx));
-            offsetSum += w * (dx * nx + dy * ny);
-
-            const double r = std::hypot (dx, dy);
-
-            if (r >= widthFromRadius && r < widthToRadius)
-                widthCoverage += w;
-
-            if (w >= 0.5)
-            {
-                s.innerRadius = std::min (s.innerRadius, r);
-                s.outerRadius = std::max (s.outerRadius, r);
-            }
-        }
-
-    if (s.coverage > 0)
-    {
-        s.angle = angleSum / s.coverage;
-        s.offset = offsetSum / s.coverage;
-        s.width = widthCoverage / (widthToRadius - widthFromRadius);
-    }
-
-    return s;
+    return velk::test::measureNeedleStroke (image, cover, { centreX, centreY }, ledArea, expectedDegrees,
+                                            widthFromRadius, widthToRadius);
 }
 
 juce::Point<double> onNeedle (double angleDegrees, double radius)
