@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "orvid/BackPanel.h"
+#include "tests/common/PanelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,56 +15,8 @@ namespace
 {
 const juce::ModifierKeys shift { juce::ModifierKeys::shiftModifier };
 
-// Stands in for the editor: the panel's parent, receiving its commands and change messages.
-struct PanelParent : juce::Component, juce::ChangeListener
-{
-    explicit PanelParent (BackPanel& panel)
-    {
-        setSize (panel.getWidth(), panel.getHeight());
-        addAndMakeVisible (panel);
-        panel.addChangeListener (this);
-    }
-
-    void handleCommandMessage (int commandId) override { log.push_back ("command " + std::to_string (commandId)); }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { log.push_back ("change"); }
-
-    std::vector<std::string> log;
-};
-
-using Log = std::vector<std::string>;
-
-class BackPanelTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        panel = std::make_unique<BackPanel>();
-        parent = std::make_unique<PanelParent> (*panel);
-        events = std::make_unique<test::DesktopEvents> (*parent);
-        ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
-    }
-
-    void TearDown() override
-    {
-        events.reset();
-        parent.reset();
-        panel.reset();
-        test::deliverPendingMessages();
-    }
-
-    void reset()
-    {
-        parent->log.clear();
-        panel->controlsChanged = false;
-        panel->closeRequested = false;
-    }
-
-    static juce::Point<int> centreOf (juce::Component& c) { return c.getBounds().getCentre(); }
-
-    std::unique_ptr<BackPanel> panel;
-    std::unique_ptr<PanelParent> parent;
-    std::unique_ptr<test::DesktopEvents> events;
-};
+using test::Log;
+using BackPanelTest = test::BackPanelWindowFixture<BackPanel>;
 
 juce::Slider& knob (BackPanel& panel, const char* name)
 {

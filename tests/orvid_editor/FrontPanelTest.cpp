@@ -3,6 +3,7 @@
 #include "orvid/FrontPanel.h"
 #include "platform/DocumentOpener.h"
 #include "platform/StoredDefaults.h"
+#include "tests/common/PanelFixtures.h"
 
 #include <VelkArt.h>
 
@@ -15,50 +16,10 @@ namespace velk::orvid
 {
 namespace
 {
-const char* const manualPathValue = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKBUNDLE\\manualpath";
-
-struct ChangeCounter : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
+using test::manualPathValue;
 
 // A front panel alone in a window, with a listener in the editor's place.
-class FrontPanelTest : public IsolatedStoreTest
-{
-protected:
-    void SetUp() override
-    {
-        IsolatedStoreTest::SetUp();
-        platform::setDocumentLauncherForTesting ([this] (const juce::String& path)
-        {
-            opened.push_back (path);
-            return true;
-        });
-    }
-
-    void TearDown() override
-    {
-        events.reset();
-        panel.reset();
-        test::deliverPendingMessages();
-        platform::setDocumentLauncherForTesting ({});
-        IsolatedStoreTest::TearDown();
-    }
-
-    void openPanel()
-    {
-        panel = std::make_unique<FrontPanel>();
-        panel->addChangeListener (&changes);
-        events = std::make_unique<test::DesktopEvents> (*panel);
-        ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
-    }
-
-    std::unique_ptr<FrontPanel> panel;
-    std::unique_ptr<test::DesktopEvents> events;
-    ChangeCounter changes;
-    std::vector<juce::String> opened;
-};
+using FrontPanelTest = test::PanelWindowFixture<IsolatedStoreTest, FrontPanel>;
 
 TEST_F (FrontPanelTest, IsBuiltAsTheFaceOfTheMeter)
 {

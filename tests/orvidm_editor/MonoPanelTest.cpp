@@ -4,6 +4,7 @@
 #include "orvidm/FrontPanel.h"
 #include "platform/DocumentOpener.h"
 #include "platform/StoredDefaults.h"
+#include "tests/common/PanelFixtures.h"
 
 #include <VelkArt.h>
 
@@ -15,51 +16,11 @@ namespace velk::orvidm
 {
 namespace
 {
-const char* const manualPathValue = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKBUNDLE\\manualpath";
-
-struct ChangeCounter : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
+using test::manualPathValue;
 
 // A panel alone in a window, with a listener in the editor's place.
 template <typename Panel>
-class PanelTest : public MonoStoreTest
-{
-protected:
-    void SetUp() override
-    {
-        MonoStoreTest::SetUp();
-        platform::setDocumentLauncherForTesting ([this] (const juce::String& path)
-        {
-            opened.push_back (path);
-            return true;
-        });
-    }
-
-    void TearDown() override
-    {
-        events.reset();
-        panel.reset();
-        test::deliverPendingMessages();
-        platform::setDocumentLauncherForTesting ({});
-        MonoStoreTest::TearDown();
-    }
-
-    void openPanel()
-    {
-        panel = std::make_unique<Panel>();
-        panel->addChangeListener (&changes);
-        events = std::make_unique<test::DesktopEvents> (*panel);
-        ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
-    }
-
-    std::unique_ptr<Panel> panel;
-    std::unique_ptr<test::DesktopEvents> events;
-    ChangeCounter changes;
-    std::vector<juce::String> opened;
-};
+using PanelTest = test::PanelWindowFixture<MonoStoreTest, Panel>;
 
 using MonoFrontPanelTest = PanelTest<FrontPanel>;
 using MonoBackPanelTest = PanelTest<BackPanel>;

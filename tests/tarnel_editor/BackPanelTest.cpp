@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "tarnel/BackPanel.h"
+#include "tests/common/PanelFixtures.h"
 
 #include <VelkArt.h>
 
@@ -18,23 +19,7 @@ namespace
 {
 const juce::ModifierKeys shift { juce::ModifierKeys::shiftModifier };
 
-using Log = std::vector<std::string>;
-
-// Stands in for the editor: the panel's parent, receiving its commands and change messages.
-struct PanelParent : juce::Component, juce::ChangeListener
-{
-    explicit PanelParent (BackPanel& panel)
-    {
-        setSize (panel.getWidth(), panel.getHeight());
-        addAndMakeVisible (panel);
-        panel.addChangeListener (this);
-    }
-
-    void handleCommandMessage (int commandId) override { log.push_back ("command " + std::to_string (commandId)); }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { log.push_back ("change"); }
-
-    Log log;
-};
+using test::Log;
 
 struct ValueLog : juce::Slider::Listener
 {
@@ -42,34 +27,9 @@ struct ValueLog : juce::Slider::Listener
     std::set<double> values;
 };
 
-class BackPanelTest : public ::testing::Test
+class BackPanelTest : public test::BackPanelWindowFixture<BackPanel>
 {
 protected:
-    void SetUp() override
-    {
-        panel = std::make_unique<BackPanel>();
-        parent = std::make_unique<PanelParent> (*panel);
-        events = std::make_unique<test::DesktopEvents> (*parent);
-        ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
-    }
-
-    void TearDown() override
-    {
-        events.reset();
-        parent.reset();
-        panel.reset();
-        test::deliverPendingMessages();
-    }
-
-    void reset()
-    {
-        parent->log.clear();
-        panel->controlsChanged = false;
-        panel->closeRequested = false;
-    }
-
-    static juce::Point<int> centreOf (juce::Component& c) { return c.getBounds().getCentre(); }
-
     juce::Slider& knob (const std::string& name)
     {
         if (name == "reference") return *panel->referenceKnob;
@@ -80,10 +40,6 @@ protected:
         if (name == "overCount") return *panel->overCountKnob;
         return *panel->midAttenSwitch;
     }
-
-    std::unique_ptr<BackPanel> panel;
-    std::unique_ptr<PanelParent> parent;
-    std::unique_ptr<test::DesktopEvents> events;
 };
 
 //==============================================================================

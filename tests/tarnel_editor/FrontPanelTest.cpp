@@ -3,70 +3,25 @@
 #include "tarnel/FrontPanel.h"
 #include "platform/DocumentOpener.h"
 #include "platform/StoredDefaults.h"
-#include "tests/common/ScopedStoreFolder.h"
+#include "tests/common/PanelFixtures.h"
+#include "tests/tarnel/TarnelTestSupport.h"
 
 #include <VelkArt.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace velk::tarnel
 {
 namespace
 {
-const char* const manualPathValue = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKBUNDLE\\manualpath";
-
-struct ChangeCounter : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
+using test::manualPathValue;
 
 // A front panel alone in a window, with a listener in the editor's place, a stored-defaults
 // folder of its own and the document opener replaced.
-class FrontPanelTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        storeFolder.emplace ("tarnel_front_");
-        folder = storeFolder->folder;
-        ASSERT_TRUE (storeFolder->wasCreated());
-
-        platform::setDocumentLauncherForTesting ([this] (const juce::String& path)
-        {
-            opened.push_back (path);
-            return true;
-        });
-    }
-
-    void TearDown() override
-    {
-        events.reset();
-        panel.reset();
-        test::deliverPendingMessages();
-        platform::setDocumentLauncherForTesting ({});
-        storeFolder.reset();
-    }
-
-    void openPanel()
-    {
-        panel = std::make_unique<FrontPanel>();
-        panel->addChangeListener (&changes);
-        events = std::make_unique<test::DesktopEvents> (*panel);
-        ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
-    }
-
-    std::optional<test::ScopedStoreFolder> storeFolder;
-    juce::File folder;
-    std::unique_ptr<FrontPanel> panel;
-    std::unique_ptr<test::DesktopEvents> events;
-    ChangeCounter changes;
-    std::vector<juce::String> opened;
-};
+using FrontPanelTest = test::PanelWindowFixture<StoreTest, FrontPanel>;
 
 TEST_F (FrontPanelTest, IsBuiltAsTheFaceOfTheMeter)
 {

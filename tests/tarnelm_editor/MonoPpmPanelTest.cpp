@@ -2,17 +2,15 @@
 
 #include "MonoPpmEditorFixture.h"
 
+#include "tests/common/PanelFixtures.h"
+
 #include <VelkArt.h>
 
 namespace velk::tarnelm
 {
 namespace
 {
-struct Broadcasts : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
+using Broadcasts = test::ChangeCounter;
 
 class MonoPpmPanels : public MonoPpmStoreTest
 {
