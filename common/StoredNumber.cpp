@@ -5,6 +5,7 @@
 #include "platform/StoredDefaults.h"
 
 #include <cmath>
+#include <limits>
 
 namespace velk
 {
@@ -16,6 +17,21 @@ juce::String formatStoredNumber (float value)
 float readStoredNumber (const juce::String& valuePath, const juce::String& missingText)
 {
     const double number = boundNumberText (platform::readStoredValue (valuePath, missingText)).getDoubleValue();
-    return std::isfinite (number) ? (float) number : 0.0f;
+
+    if (std::isnan (number))
+        return 0.0f;
+
+    // A number that rounds to an infinity as a float, or is one: out of range, whatever
+    // the sign. From halfway between the largest float and 2^128 on, rounding goes up.
+    constexpr double overflowFrom = 0x1.ffffffp127;
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+
+    if (number >= overflowFrom)
+        return infinity;
+
+    if (number <= -overflowFrom)
+        return -infinity;
+
+    return (float) number;
 }
 } // namespace velk

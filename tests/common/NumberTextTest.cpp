@@ -70,12 +70,17 @@ protected:
     const test::ScopedStoreFolder storeFolder { "store_" };
 };
 
-TEST_F (StoredNumber, ReadsAFiniteNumberAndAnythingElseAsZero)
+TEST_F (StoredNumber, ReadsNumbersBeyondTheFloatRangeAsInfinitiesAndNoNumberAsZero)
 {
     const juce::String path ("HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKTEST\\value");
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float largest = std::numeric_limits<float>::max();
     const std::pair<const char*, float> cases[] = {
-        { "0.512499988", 0.5125f }, { "0.25", 0.25f }, { "1.5", 1.5f }, { "-2", -2.0f },
-        { "nan", 0.0f }, { "inf", 0.0f }, { "-inf", 0.0f }, { "1e999", 0.0f }, { "rubbish", 0.0f },
+        { "0.512499988", 0.5125f }, { "0.25", 0.25f }, { "1.5", 1.5f }, { "-2", -2.0f }, { "1e-50", 0.0f },
+        { "3.40282347e38", largest }, { "-3.40282347e38", -largest },
+        { "3.5e38", infinity }, { "1e39", infinity }, { "-1e39", -infinity }, { "1e999", infinity },
+        { "-1e999", -infinity }, { "inf", infinity }, { "-inf", -infinity },
+        { "nan", 0.0f }, { "-nan", 0.0f }, { "rubbish", 0.0f }, { "", 0.0f },
     };
 
     for (auto [text, expected] : cases)

@@ -184,11 +184,13 @@ INSTANTIATE_TEST_SUITE_P (
                        ReadCase { midAttenuationSetting, "vuM", "", 0.0f },
                        ReadCase { overCountSetting, "vuOver", "1.5", 1.5f },
                        ReadCase { meterTypeSetting, "vuType", "-0.1", -0.1f },
-                       // Non-finite numbers read as a text that is no number.
+                       // "nan" reads as a text that is no number; infinities and numbers
+                       // beyond the float range read as infinities, which no range admits.
                        ReadCase { holdTimeSetting, "vuHold", "nan", 0.0f },
-                       ReadCase { holdTimeSetting, "vuHold", "inf", 0.0f },
-                       ReadCase { holdTimeSetting, "vuHold", "-Infinity", 0.0f },
-                       ReadCase { holdTimeSetting, "vuHold", "1e999", 0.0f }));
+                       ReadCase { holdTimeSetting, "vuHold", "inf", std::numeric_limits<float>::infinity() },
+                       ReadCase { holdTimeSetting, "vuHold", "-Infinity", -std::numeric_limits<float>::infinity() },
+                       ReadCase { holdTimeSetting, "vuHold", "1e999", std::numeric_limits<float>::infinity() },
+                       ReadCase { holdTimeSetting, "vuHold", "1e39", std::numeric_limits<float>::infinity() }));
 
 struct LoadCase
 {
@@ -219,7 +221,14 @@ INSTANTIATE_TEST_SUITE_P (
                        LoadCase { "vuReference", "1", referenceSetting, 1.0f },
                        LoadCase { "vuM", "letters", midAttenuationSetting, 0.0f },
                        LoadCase { "vuIntegration", "nan", integrationSetting, 0.0f },
+                       LoadCase { "vuM", "-nan", midAttenuationSetting, 0.0f },
                        LoadCase { "vuBacklit", "1e39", backlightSetting, 0.5f },
+                       LoadCase { "vuOverRef", "-1e39", overReferenceSetting, 1.0f },
+                       LoadCase { "vuIntegration", "inf", integrationSetting, 0.5f },
+                       LoadCase { "vuOverRef", "-inf", overReferenceSetting, 1.0f },
+                       LoadCase { "vuIntegration", "1e999", integrationSetting, 0.5f },
+                       LoadCase { "vuOver", "-1e999", overCountSetting, 0.222f },
+                       LoadCase { "vuHold", "3.40282347e38", holdTimeSetting, 0.5f },
                        LoadCase { "vuHold", "0.51", holdTimeSetting, 0.5125f }));
 
 TEST_F (StoreTest, EmptyStoreLoadsTheBuiltInDefaults)

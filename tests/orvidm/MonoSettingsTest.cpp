@@ -53,10 +53,10 @@ INSTANTIATE_TEST_SUITE_P (
                        StoredCase { "vuBacklit", "1.01", 3, 0.5f },
                        StoredCase { "vuHold", "0.33", 4, 0.325f },          // kept quantised
                        StoredCase { "vuReference", "letters", 1, 0.0f },   // no number reads as 0
-                       StoredCase { "vuReference", "nan", 1, 0.0f },       // nor does a non-finite one
-                       StoredCase { "vuIntegration", "inf", 2, 0.0f },
-                       StoredCase { "vuOverRef", "-inf", 6, 0.0f },
-                       StoredCase { "vuOver", "1e400", 5, 0.0f },
+                       StoredCase { "vuReference", "nan", 1, 0.0f },       // nor does "nan"
+                       StoredCase { "vuIntegration", "inf", 2, 0.5f },    // an infinity takes the fallback
+                       StoredCase { "vuOverRef", "-inf", 6, 1.0f },
+                       StoredCase { "vuOver", "1e400", 5, 0.222f },
                        StoredCase { "vuBacklit", "0.25", 3, 0.25f }));
 
 struct IndexCase

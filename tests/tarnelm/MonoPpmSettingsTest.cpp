@@ -70,9 +70,10 @@ INSTANTIATE_TEST_SUITE_P (
                        ReadCase { "return below 0 reads as 0.5", "tarnelReturn", "-3", returnSetting, 0.5f },
                        ReadCase { "letters read as 0", "tarnelReference", "letters", referenceSetting, 0.0f },
                        ReadCase { "nan reads as 0", "tarnelHold", "nan", holdTimeSetting, 0.0f },
-                       ReadCase { "inf reads as 0", "tarnelReturn", "inf", returnSetting, 0.0f },
-                       ReadCase { "-inf reads as 0", "tarnelOverReference", "-inf", overReferenceSetting, 0.0f },
-                       ReadCase { "an overflowing number reads as 0", "tarnelIntegration", "1e400", integrationSetting, 0.0f },
+                       ReadCase { "inf takes the fallback 0.5", "tarnelReturn", "inf", returnSetting, 0.5f },
+                       ReadCase { "-inf takes the fallback 0", "tarnelOverReference", "-inf", overReferenceSetting, 0.0f },
+                       ReadCase { "an overflowing number takes the fallback 0.52", "tarnelIntegration", "1e400", integrationSetting, 0.52f },
+                       ReadCase { "a float overflow takes the fallback 0.5", "tarnelHold", "1e39", holdTimeSetting, 0.5f },
                        ReadCase { "in range is used", "tarnelOver", "1", overCountSetting, 1.0f },
                        ReadCase { "0 is in range", "tarnelReturn", "0", returnSetting, 0.0f }));
 
