@@ -86,7 +86,8 @@ TEST (NumberBound, WhatFollowsTheExponentIsKept)
     EXPECT_EQ (boundNumberText ("+2.5E+00012345678901x"), "+2.5E+99999999x");
 }
 // Both readers take every long exponent as the number it stands for, as each reads numbers:
-// a saved attribute needs a finite number in 0..1, a stored text reads a non-finite number as 0.
+// a saved attribute needs a finite number in 0..1, a stored text reads a number beyond the
+// float range as an infinity of its sign.
 TEST (NumberBound, TheSavedStateAndStoredNumberReadersReadLongExponents)
 {
     struct Case
@@ -96,12 +97,13 @@ TEST (NumberBound, TheSavedStateAndStoredNumberReadersReadLongExponents)
         float storedNumber;
     };
 
+    constexpr float floatInf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         { "1e-324111111111", 0.0f, 0.0f },
         { "5e-4294967295", 0.0f, 0.0f },
-        { "1e99999999999", std::nullopt, 0.0f },
-        { "1e4294967297", std::nullopt, 0.0f },
-        { "-1e4294967297", std::nullopt, 0.0f },
+        { "1e99999999999", std::nullopt, floatInf },
+        { "1e4294967297", std::nullopt, floatInf },
+        { "-1e4294967297", std::nullopt, -floatInf },
         { "0.5e-00000000000000000000", 0.5f, 0.5f },
         { "2.5e-1", 0.25f, 0.25f },
     };

@@ -80,7 +80,12 @@ TEST_F (StoredNumber, ReadsNumbersBeyondTheFloatRangeAsInfinitiesAndNoNumberAsZe
         { "3.40282347e38", largest }, { "-3.40282347e38", -largest },
         { "3.5e38", infinity }, { "1e39", infinity }, { "-1e39", -infinity }, { "1e999", infinity },
         { "-1e999", -infinity }, { "inf", infinity }, { "-inf", -infinity },
-        { "nan", 0.0f }, { "-nan", 0.0f }, { "rubbish", 0.0f }, { "", 0.0f },
+        { "+inf", infinity }, { "INF", infinity }, { "-Infinity", -infinity }, { " 1e39", infinity },
+        { "1E39", infinity }, { "-1e39 ", -infinity }, { "1e99999999999", infinity },
+        // Halfway between the largest float and 2^128 rounds up; just below it, down.
+        { "3.4028235677973366e38", infinity }, { "-3.4028235677973366e38", -infinity },
+        { "3.4028235677973362e38", largest }, { "1e-99999999999", 0.0f },
+        { "nan", 0.0f }, { "-nan", 0.0f }, { "NaN", 0.0f }, { "rubbish", 0.0f }, { "", 0.0f },
     };
 
     for (auto [text, expected] : cases)

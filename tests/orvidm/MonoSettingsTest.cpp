@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P (
                        StoredCase { "vuIntegration", "inf", 2, 0.5f },    // an infinity takes the fallback
                        StoredCase { "vuOverRef", "-inf", 6, 1.0f },
                        StoredCase { "vuOver", "1e400", 5, 0.222f },
+                       StoredCase { "vuBacklit", "1e39", 3, 0.5f },       // beyond the float range
+                       StoredCase { "vuType", "-1e39", 0, 0.0f },
+                       StoredCase { "vuReference", "-1e39", 1, 0.5f },
                        StoredCase { "vuBacklit", "0.25", 3, 0.25f }));
 
 struct IndexCase

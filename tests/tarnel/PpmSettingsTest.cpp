@@ -216,6 +216,9 @@ TEST_F (StoredDefaults, ReadWithFallbacksAndNonNumbersAsZero)
         { returnSetting, "tarnelReturn", "nan", 0.0f },
         { midAttenuationSetting, "tarnelMS", "inf", 0.5f },
         { integrationSetting, "tarnelIntegration", "-inf", 0.52f },
+        { returnSetting, "tarnelReturn", "1e39", 0.5f },       // beyond the float range
+        { referenceSetting, "tarnelReference", "-1e39", 0.5f },
+        { overCountSetting, "tarnelOver", "1e999", 0.222f },
         { referenceSetting, "tarnelReference", "0", 0.0f },
         { referenceSetting, "tarnelReference", "1", 1.0f },
         { midAttenuationSetting, "tarnelMS", "0.75", 0.75f },
