@@ -211,12 +211,14 @@ namespace
 } // namespace
 } // namespace portable
 
-// clang takes the target of a region through an attribute on every function in it.
+// clang takes a region's target through an attribute on every function in it, GCC through
+// its target pragma.
 #if defined (__clang__)
  #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+ #pragma GCC push_options
+ #pragma GCC target ("avx2")
 #endif
-#pragma GCC push_options
-#pragma GCC target ("avx2")
 #define VELK_DETECTOR_AVX 1
 namespace avx2
 {
@@ -225,14 +227,14 @@ namespace
 #include "orvid/VuDetectorLoop.inc"
 } // namespace
 } // namespace avx2
-#pragma GCC pop_options
 #if defined (__clang__)
  #pragma clang attribute pop
  #pragma clang attribute push (__attribute__ ((target ("avx2,avx512f,avx512vl,avx512dq"))), apply_to = function)
+#else
+ #pragma GCC pop_options
+ #pragma GCC push_options
+ #pragma GCC target ("avx2,avx512f,avx512vl,avx512dq")
 #endif
-
-#pragma GCC push_options
-#pragma GCC target ("avx2,avx512f,avx512vl,avx512dq")
 namespace avx512
 {
 namespace
@@ -241,9 +243,10 @@ namespace
 } // namespace
 } // namespace avx512
 #undef VELK_DETECTOR_AVX
-#pragma GCC pop_options
 #if defined (__clang__)
  #pragma clang attribute pop
+#else
+ #pragma GCC pop_options
 #endif
 
 namespace
