@@ -4,8 +4,7 @@
 
 namespace velk
 {
-/** A scalar that one thread writes and others read without a lock: loaded and stored
-    whole, relaxed order. */
+/** A scalar that threads share without a lock: loaded and stored whole, relaxed order. */
 template <typename T>
 class Relaxed
 {
@@ -18,6 +17,13 @@ public:
 
     T get() const noexcept { return value.load (std::memory_order_relaxed); }
     void set (T newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+
+    /** Stores desired only while the value is still expected (compared bit for bit); false,
+        leaving the value as another thread left it, otherwise. */
+    bool compareExchange (T expected, T desired) noexcept
+    {
+        return value.compare_exchange_strong (expected, desired, std::memory_order_relaxed);
+    }
 
     operator T() const noexcept { return get(); }
     Relaxed& operator= (T newValue) noexcept

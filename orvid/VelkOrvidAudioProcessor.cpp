@@ -2,9 +2,9 @@
 
 #include "common/BlockInterpolation.h"
 #include "common/ChannelLayout.h"
-#include "common/InfiniteHold.h"
 #include "common/SampleRate.h"
 #include "common/SavedStateReader.h"
+#include "common/SharedInfiniteMaximum.h"
 #include "common/StateValue.h"
 #include "orvid/VuDetector.h"
 #include "orvid/VelkOrvidAudioProcessorEditor.h"
@@ -153,22 +153,18 @@ void VelkOrvidAudioProcessor::resetHolds (float elapsedFraction)
 
     const float f = elapsedFraction;
 
-    if (infiniteMaxRight.get() != restartedInfiniteMaximum)
-    {
+    holdRight = (float) restartSharedMaximumAt (infiniteMaxRight, [&] {
         displayedLevelRight = levelRight > levelSnapshotRight ? levelRight
                                                               : (1.0f - f) * levelSnapshotRight + levelRight * f;
-        infiniteMaxRight = (double) displayedLevelRight;
-    }
+        return displayedLevelRight;
+    });
 
-    if (infiniteMaxLeft.get() != restartedInfiniteMaximum)
-    {
+    holdLeft = (float) restartSharedMaximumAt (infiniteMaxLeft, [&] {
         displayedLevelLeft = levelLeft > levelSnapshotLeft ? levelLeft
                                                            : (1.0f - f) * levelSnapshotLeft + levelLeft * f;
-        infiniteMaxLeft = (double) displayedLevelLeft;
-    }
+        return displayedLevelLeft;
+    });
 
-    holdRight = (float) infiniteMaxRight.get();
-    holdLeft = (float) infiniteMaxLeft.get();
     holdAgeLeft = holdAgeRight = 0.0f;
 }
 
@@ -189,13 +185,7 @@ float VelkOrvidAudioProcessor::displayHoldLeft (float elapsedFraction)
     displayedHoldLeft = interpolatedValue (holdLeft, holdSnapshotLeft, elapsedFraction);
 
     if (holdMode.get() == 1.0f)
-    {
-        double maximum = infiniteMaxLeft;
-        displayedHoldLeft = followInfiniteMaximum (displayedHoldLeft, maximum);
-
-        if (maximum != infiniteMaxLeft.get())
-            infiniteMaxLeft = maximum;
-    }
+        displayedHoldLeft = followSharedMaximum (displayedHoldLeft, infiniteMaxLeft);
 
     return displayedHoldLeft;
 }
@@ -204,16 +194,9 @@ float VelkOrvidAudioProcessor::displayHoldRight (float elapsedFraction)
 {
     displayedHoldRight = interpolatedValue (holdRight, holdSnapshotRight, elapsedFraction);
 
+    // Only the right-hand maximum is kept below 3; a larger one starts again.
     if (holdMode.get() == 1.0f)
-    {
-        // Only the right-hand maximum is kept below 3; a larger one starts again.
-        double maximum = infiniteMaxRight;
-        limitRightInfiniteMaximum (maximum);
-        displayedHoldRight = followInfiniteMaximum (displayedHoldRight, maximum);
-
-        if (maximum != infiniteMaxRight.get())
-            infiniteMaxRight = maximum;
-    }
+        displayedHoldRight = followSharedMaximum (displayedHoldRight, infiniteMaxRight, limitRightInfiniteMaximum);
 
     return displayedHoldRight;
 }

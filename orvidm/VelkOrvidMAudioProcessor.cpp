@@ -2,9 +2,9 @@
 
 #include "common/BlockInterpolation.h"
 #include "common/ChannelLayout.h"
-#include "common/InfiniteHold.h"
-#include "common/SavedStateReader.h"
 #include "common/SampleRate.h"
+#include "common/SavedStateReader.h"
+#include "common/SharedInfiniteMaximum.h"
 #include "common/StateValue.h"
 #include "orvidm/VelkOrvidMAudioProcessorEditor.h"
 
@@ -142,14 +142,11 @@ void VelkOrvidMAudioProcessor::resetHolds (float elapsedFraction)
     if (holdMode.get() != 1.0f)
         return;
 
-    if (infiniteMax.get() != restartedInfiniteMaximum)
-    {
-        displayedLevel = interpolatedValue (meter.level, levelSnapshot, elapsedFraction);
-        infiniteMax = (double) displayedLevel;
-    }
-
     // An unarmed maximum gives -0.05, which the next sample raises to the level.
-    meter.hold = (float) infiniteMax.get();
+    meter.hold = (float) restartSharedMaximumAt (infiniteMax, [&] {
+        displayedLevel = interpolatedValue (meter.level, levelSnapshot, elapsedFraction);
+        return displayedLevel;
+    });
     meter.holdAge = 0.0f;
 }
 
@@ -164,13 +161,7 @@ float VelkOrvidMAudioProcessor::displayHold (float elapsedFraction)
     displayedHold = interpolatedValue (meter.hold, holdSnapshot, elapsedFraction);
 
     if (holdMode.get() == 1.0f)
-    {
-        double maximum = infiniteMax;
-        displayedHold = followInfiniteMaximum (displayedHold, maximum);
-
-        if (maximum != infiniteMax.get())
-            infiniteMax = maximum;
-    }
+        displayedHold = followSharedMaximum (displayedHold, infiniteMax);
 
     return displayedHold;
 }

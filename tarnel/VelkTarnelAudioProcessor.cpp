@@ -2,9 +2,9 @@
 
 #include "common/BlockInterpolation.h"
 #include "common/ChannelLayout.h"
-#include "common/InfiniteHold.h"
 #include "common/SampleRate.h"
 #include "common/SavedStateReader.h"
+#include "common/SharedInfiniteMaximum.h"
 #include "common/StateValue.h"
 #include "tarnel/PpmDetector.h"
 #include "tarnel/TarnelSettings.h"
@@ -162,13 +162,7 @@ float VelkTarnelAudioProcessor::displayHold (Relaxed<double>& hold, float snapsh
     displayed = interpolatedValue (hold.get(), snapshot, fraction);
 
     if (holdMode.get() == 1.0f)
-    {
-        double kept = maximum;
-        displayed = followInfiniteMaximum (displayed, kept);
-
-        if (kept != maximum.get())
-            maximum = kept;
-    }
+        displayed = followSharedMaximum (displayed, maximum);
 
     return displayed;
 }

@@ -2,9 +2,9 @@
 
 #include "common/BlockInterpolation.h"
 #include "common/ChannelLayout.h"
-#include "common/InfiniteHold.h"
 #include "common/SampleRate.h"
 #include "common/SavedStateReader.h"
+#include "common/SharedInfiniteMaximum.h"
 #include "common/StateValue.h"
 #include "tarnelm/VelkTarnelMAudioProcessorEditor.h"
 
@@ -146,13 +146,7 @@ float VelkTarnelMAudioProcessor::displayHold (float fraction)
     displayedHold = interpolatedValue ((float) hold.get(), holdSnapshot, fraction);
 
     if (holdMode.get() == 1.0f)
-    {
-        double kept = infiniteMax;
-        displayedHold = followInfiniteMaximum (displayedHold, kept);
-
-        if (kept != infiniteMax.get())
-            infiniteMax = kept;
-    }
+        displayedHold = followSharedMaximum (displayedHold, infiniteMax);
 
     return displayedHold;
 }
