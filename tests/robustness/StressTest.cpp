@@ -33,6 +33,9 @@ TEST (Stress, AudioParametersStateAndEditorAtOnce)
     ASSERT_TRUE (plugin.isLoaded()) << plugin.lastError();
     auto* effect = plugin.create();
     ASSERT_NE (effect, nullptr);
+    // Every parameter the product has, each moved, read and shown in turn.
+    const int parameterCount = effect->numParams;
+    ASSERT_GT (parameterCount, 0);
     plugin.start (48000.0, 256);
 
     EditorWindow editor (plugin);
@@ -54,8 +57,9 @@ TEST (Stress, AudioParametersStateAndEditorAtOnce)
                 in[1][(size_t) i] = (n % 50 == 0 && i == 3) ? std::nanf ("") : -s;
             }
             plugin.processReplacing (in, out);
-            if (std::memcmp (in[0].data(), out[0].data(), 256 * sizeof (float)) != 0)
-                ++mismatches;
+            for (size_t c = 0; c < in.size(); ++c)
+                if (std::memcmp (in[c].data(), out[c].data(), 256 * sizeof (float)) != 0)
+                    ++mismatches;
             ++blocks;
         }
     });
@@ -64,9 +68,9 @@ TEST (Stress, AudioParametersStateAndEditorAtOnce)
     {
         for (int n = 0; ! stop; ++n)
         {
-            effect->setParameter (effect, n % 2, (float) (n % 101) / 100.0f);
-            (void) effect->getParameter (effect, (n + 1) % 2);
-            (void) plugin.dispatchString (Vst2::effGetParamDisplay, n % 2);
+            effect->setParameter (effect, n % parameterCount, (float) (n % 101) / 100.0f);
+            (void) effect->getParameter (effect, (n + 1) % parameterCount);
+            (void) plugin.dispatchString (Vst2::effGetParamDisplay, n % parameterCount);
             ++parameterCalls;
         }
     });
@@ -90,7 +94,8 @@ TEST (Stress, AudioParametersStateAndEditorAtOnce)
     parameters.join();
     state.join();
 
-    std::printf ("%ld blocks, %ld parameter calls, %ld chunk round trips\n", blocks.load(), parameterCalls.load(),
+    std::printf ("%s: %ld blocks, %ld parameter calls over %d parameters, %ld chunk round trips\n",
+                 pluginArguments().productName.c_str(), blocks.load(), parameterCalls.load(), parameterCount,
                  chunkCalls.load());
     EXPECT_GT (blocks.load(), 0);
     EXPECT_GT (parameterCalls.load(), 0);

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target of the fuzz tree from our seed corpus.
 #   run-fuzz.sh <velk_fuzz> <target> <work folder> [libFuzzer options...]
-# New inputs go to <work folder>/<target>; the committed seeds are only read.
+# New inputs go to <work folder>/<target>; the committed seeds are only read. Every product's
+# saved-state target (saved_state_<product>) starts from the chunks of all four products.
 set -euo pipefail
 fuzzer="$(realpath "$1")" target="$2" work="$(mkdir -p "$3" && realpath "$3")"
 shift 3
-seeds="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/corpus/$target"
+case "$target" in
+    saved_state_*) corpus=saved_state ;;
+    *) corpus="$target" ;;
+esac
+seeds="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/corpus/$corpus"
 mkdir -p "$work/$target"
 cd "$work"
 export VELK_FUZZ_TARGET="$target"

@@ -1,9 +1,13 @@
-// libFuzzer targets, one program: VELK_FUZZ_TARGET picks saved_state, stored_text or
-// store_paths. Each target checks its invariants and aborts when one fails.
+// libFuzzer targets, one program: VELK_FUZZ_TARGET picks saved_state_<product> (VelkOrvid,
+// VelkTarnel, VelkOrvidM, VelkTarnelM), stored_text or store_paths. Each target checks its invariants and
+// aborts when one fails.
 
 #include "common/SavedStateReader.h"
 #include "orvid/VelkOrvidAudioProcessor.h"
 #include "orvid/VuSettings.h"
+#include "orvidm/VelkOrvidMAudioProcessor.h"
+#include "tarnel/VelkTarnelAudioProcessor.h"
+#include "tarnelm/VelkTarnelMAudioProcessor.h"
 #include "platform/StoredDefaults.h"
 #include "platform/StrictUtf8.h"
 
@@ -17,8 +21,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -63,95 +69,126 @@ fs::path& sandbox()
 }
 
 //==============================================================================
+void checkFinite (std::initializer_list<float> values)
+{
+    for (float value : values)
+        check (std::isfinite (value), "meter value finite");
+}
+
 /** A product's processor as the saved-state target sees it. */
 struct ProductUnderTest
 {
-    const char* name;
+    const char* target;
     std::function<std::unique_ptr<juce::AudioProcessor>()> create;
     std::function<void (juce::AudioProcessor&)> checkMeters;
 };
 
-std::vector<ProductUnderTest>& products()
+template <typename Processor>
+std::unique_ptr<juce::AudioProcessor> make()
 {
-    static std::vector<ProductUnderTest> list {
-        { "Velk Orvid",
-          [] { return std::make_unique<velk::orvid::VelkOrvidAudioProcessor>(); },
-          [] (juce::AudioProcessor& processor)
-          {
-              auto& p = static_cast<velk::orvid::VelkOrvidAudioProcessor&> (processor);
-              for (float value : { p.displayLevelLeft (1.0f), p.displayLevelRight (1.0f), p.displayHoldLeft (1.0f),
-                                   p.displayHoldRight (1.0f) })
-                  check (std::isfinite (value), "meter value finite");
-          } },
+    return std::make_unique<Processor>();
+}
+
+template <typename Processor>
+void checkStereoMeters (juce::AudioProcessor& processor)
+{
+    auto& p = static_cast<Processor&> (processor);
+    checkFinite ({ p.displayLevelLeft (1.0f), p.displayLevelRight (1.0f), p.displayHoldLeft (1.0f),
+                   p.displayHoldRight (1.0f) });
+}
+
+template <typename Processor>
+void checkMonoMeters (juce::AudioProcessor& processor)
+{
+    auto& p = static_cast<Processor&> (processor);
+    checkFinite ({ p.displayLevel (1.0f), p.displayHold (1.0f) });
+}
+
+const std::vector<ProductUnderTest>& products()
+{
+    static const std::vector<ProductUnderTest> list {
+        { "saved_state_VelkOrvid", make<velk::orvid::VelkOrvidAudioProcessor>,
+          checkStereoMeters<velk::orvid::VelkOrvidAudioProcessor> },
+        { "saved_state_VelkTarnel", make<velk::tarnel::VelkTarnelAudioProcessor>,
+          checkStereoMeters<velk::tarnel::VelkTarnelAudioProcessor> },
+        { "saved_state_VelkOrvidM", make<velk::orvidm::VelkOrvidMAudioProcessor>,
+          checkMonoMeters<velk::orvidm::VelkOrvidMAudioProcessor> },
+        { "saved_state_VelkTarnelM", make<velk::tarnelm::VelkTarnelMAudioProcessor>,
+          checkMonoMeters<velk::tarnelm::VelkTarnelMAudioProcessor> },
     };
     return list;
 }
 
+const ProductUnderTest* selectedProduct = nullptr;
+
+/** The selected product's instance under test and a second one that restores its saves. */
 struct Instances
 {
     std::unique_ptr<juce::AudioProcessor> restored, second;
 };
 
-std::vector<Instances>& instances()
+Instances& instances()
 {
-    static std::vector<Instances> all = []
+    static Instances made = []
     {
         sandbox();
-        std::vector<Instances> made;
-        for (auto& product : products())
+        Instances i { selectedProduct->create(), selectedProduct->create() };
+        for (auto* p : { i.restored.get(), i.second.get() })
         {
-            Instances i { product.create(), product.create() };
-            for (auto* p : { i.restored.get(), i.second.get() })
-            {
-                p->setPlayConfigDetails (2, 2, 48000.0, 64);
-                p->prepareToPlay (48000.0, 64);
-            }
-            made.push_back (std::move (i));
+            p->setPlayConfigDetails (2, 2, 48000.0, 64);
+            p->prepareToPlay (48000.0, 64);
         }
-        return made;
+        return i;
     }();
-    return all;
+    return made;
+}
+
+/** A value in 0..1 for parameter index of count, distinct for each index and exact in a float. */
+float markerValue (int index, int count)
+{
+    return (float) (2 * index + 1) / (float) (2 * count);
 }
 
 void fuzzSavedState (const uint8_t* data, size_t size)
 {
-    for (size_t n = 0; n < products().size(); ++n)
+    auto& p = *instances().restored;
+    auto& second = *instances().second;
+    const int count = p.getNumParameters();
+
+    for (int i = 0; i < count; ++i)
+        p.setParameter (i, markerValue (i, count));
+
+    const bool shaped = velk::hasSavedStateShape (data, (int) size);
+    p.setStateInformation (data, (int) size);
+
+    for (int i = 0; i < count; ++i)
     {
-        auto& p = *instances()[n].restored;
-        auto& second = *instances()[n].second;
-
-        for (int i = 0; i < p.getNumParameters(); ++i)
-            p.setParameter (i, 0.25f + 0.5f * (float) i);
-
-        const bool shaped = velk::hasSavedStateShape (data, (int) size);
-        p.setStateInformation (data, (int) size);
-
-        for (int i = 0; i < p.getNumParameters(); ++i)
-        {
-            check (isUnitValue (p.getParameter (i)), "restored parameter in 0..1");
-            check (shaped || p.getParameter (i) == 0.25f + 0.5f * (float) i, "a chunk of another shape changes nothing");
-            check (p.getParameterText (i).isNotEmpty(), "parameter text");
-        }
-
-        // What it saves now has our shape and restores to the same values.
-        juce::MemoryBlock saved;
-        p.getStateInformation (saved);
-        check (velk::hasSavedStateShape (saved.getData(), (int) saved.getSize()), "saved state has our shape");
-        second.setStateInformation (saved.getData(), (int) saved.getSize());
-
-        for (int i = 0; i < p.getNumParameters(); ++i)
-            check (second.getParameter (i) == p.getParameter (i), "save then restore round trips");
-
-        juce::AudioBuffer<float> buffer (2, 64);
-        for (int i = 0; i < 64; ++i)
-        {
-            buffer.setSample (0, i, (float) std::sin (i * 0.3));
-            buffer.setSample (1, i, i % 2 == 0 ? 1.0f : -1.0f);
-        }
-        juce::MidiBuffer midi;
-        p.processBlock (buffer, midi);
-        products()[n].checkMeters (p);
+        check (isUnitValue (p.getParameter (i)), "restored parameter in 0..1");
+        check (shaped || p.getParameter (i) == markerValue (i, count), "a chunk of another shape changes nothing");
+        check (p.getParameterText (i).isNotEmpty(), "parameter text");
     }
+
+    // What it saves now has our shape and restores to the same values.
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    check (velk::hasSavedStateShape (saved.getData(), (int) saved.getSize()), "saved state has our shape");
+    second.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (int i = 0; i < count; ++i)
+    {
+        check (second.getParameter (i) == p.getParameter (i), "save then restore round trips");
+        check (second.getParameterText (i) == p.getParameterText (i), "restored texts match");
+    }
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample (0, i, (float) std::sin (i * 0.3));
+        buffer.setSample (1, i, i % 2 == 0 ? 1.0f : -1.0f);
+    }
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    selectedProduct->checkMeters (p);
 }
 
 //==============================================================================
@@ -242,7 +279,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     const char* name = std::getenv ("VELK_FUZZ_TARGET");
     const std::string target = name != nullptr ? name : "";
 
-    if (target == "saved_state")
+    for (const auto& product : products())
+        if (target == product.target)
+            selectedProduct = &product;
+
+    if (selectedProduct != nullptr)
         selectedTarget = fuzzSavedState;
     else if (target == "stored_text")
         selectedTarget = fuzzStoredText;
@@ -250,7 +291,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         selectedTarget = fuzzStorePaths;
     else
     {
-        std::fprintf (stderr, "set VELK_FUZZ_TARGET to saved_state, stored_text or store_paths\n");
+        std::fprintf (stderr, "set VELK_FUZZ_TARGET to saved_state_VelkOrvid, saved_state_VelkTarnel, "
+                              "saved_state_VelkOrvidM, saved_state_VelkTarnelM, stored_text or store_paths\n");
         std::exit (2);
     }
 
