@@ -68,7 +68,8 @@ void clearSettings (VuSettings& settings);
 juce::String storedValuePath (int index);
 
 /** Reads one stored default (indices 3..10), without range check. A missing value reads as its
-    default text; a text that holds no finite number reads as 0. */
+    default text; a text that holds no number reads as 0, one beyond the float range as an
+    infinity of its sign. */
 float readStoredDefault (int index);
 
 /** Reads one stored default (indices 3..10) and replaces a number outside 0..1 by the value's

@@ -76,7 +76,8 @@ void clearSettings (PpmSettings& settings);
 juce::String storedValuePath (int index);
 
 /** Reads one stored default (indices 3..9) without range check: a missing value reads as
-    its default text, a text that holds no finite number as 0. */
+    its default text, a text that holds no number as 0, one beyond the float range as an
+    infinity of its sign. */
 float readStoredDefault (int index);
 
 /** Reads one stored default (indices 3..9) and replaces a number outside 0..1 by the

@@ -43,8 +43,9 @@ struct StoredSetup
     attenuation). Touches no record and takes no lock; this is the slow part of a reload. */
 StoredSetup readStoredSetup();
 
-/** One stored default by mono set index (2..7), without range check; a text that holds no
-    finite number reads as 0. 0.5 (what a missing value gives) for other indices. */
+/** One stored default by mono set index (2..7), without range check, as readStoredNumber reads
+    it (no number reads as 0, one beyond the float range as an infinity). 0.5 (what a missing
+    value gives) for other indices. */
 float readStoredDefault (int setIndex);
 
 /** Replaces how one stored default is read with its fallback (argument: mono set index); an
