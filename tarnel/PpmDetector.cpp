@@ -27,8 +27,14 @@ namespace
 } // namespace
 } // namespace portable
 
-#pragma GCC push_options
-#pragma GCC target ("avx2")
+// clang takes a region's target through an attribute on every function in it, GCC through
+// its target pragma.
+#if defined (__clang__)
+ #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+ #pragma GCC push_options
+ #pragma GCC target ("avx2")
+#endif
 namespace avx2
 {
 namespace
@@ -36,10 +42,14 @@ namespace
 #include "tarnel/PpmDetectorLoop.inc"
 } // namespace
 } // namespace avx2
-#pragma GCC pop_options
-
-#pragma GCC push_options
-#pragma GCC target ("avx2,avx512f,avx512vl,avx512dq")
+#if defined (__clang__)
+ #pragma clang attribute pop
+ #pragma clang attribute push (__attribute__ ((target ("avx2,avx512f,avx512vl,avx512dq"))), apply_to = function)
+#else
+ #pragma GCC pop_options
+ #pragma GCC push_options
+ #pragma GCC target ("avx2,avx512f,avx512vl,avx512dq")
+#endif
 namespace avx512
 {
 namespace
@@ -47,7 +57,11 @@ namespace
 #include "tarnel/PpmDetectorLoop.inc"
 } // namespace
 } // namespace avx512
-#pragma GCC pop_options
+#if defined (__clang__)
+ #pragma clang attribute pop
+#else
+ #pragma GCC pop_options
+#endif
 
 PpmBlockConstants blockConstantsOf (const PpmSettings& s, double lrmsParameter) noexcept
 {
