@@ -1,9 +1,12 @@
 // The plug-in's two exported entry points. JUCE's VST wrapper keeps its own under other
 // names (see cmake/VelkPlugin.cmake); these call it with JUCE's start-up and shut-down
-// serialised, so a host may create and destroy instances on any threads at once.
+// serialised, so a host may create and destroy instances on any threads at once. The audio
+// callback goes through here too, so that an input the host gives no buffer for is read as
+// silence instead of through a null pointer.
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -53,6 +56,59 @@ Vst2::VstIntPtr VSTCALLBACK dispatcher (Vst2::AEffect* effect, Vst2::VstInt32 op
     return result;
 }
 
+/** The wrapper's one audio callback. */
+std::atomic<Vst2::AEffectProcessProc> wrapperProcessReplacing { nullptr };
+
+/** What an input without a buffer reads; the wrapper only ever reads input buffers. */
+constexpr int silentFrames = 4096;
+float silence[silentFrames] = {};
+
+/** The most channels a missing input buffer is stood in for; the plug-ins have two. */
+constexpr int maxChannels = 8;
+
+bool hasEveryInput (const Vst2::AEffect* effect, float* const* inputs) noexcept
+{
+    if (effect->numInputs == 0)
+        return true;
+    if (inputs == nullptr)
+        return false;
+    for (int i = 0; i < effect->numInputs; ++i)
+        if (inputs[i] == nullptr)
+            return false;
+    return true;
+}
+
+/** Hands the block on as it came when every input has its buffer. Otherwise in slices of
+    at most silentFrames, with the missing inputs reading silence; no allocation, no lock. */
+void VSTCALLBACK processReplacing (Vst2::AEffect* effect, float** inputs, float** outputs, Vst2::VstInt32 frames)
+{
+    const auto forward = wrapperProcessReplacing.load (std::memory_order_acquire);
+
+    if (hasEveryInput (effect, inputs) || outputs == nullptr || effect->numInputs > maxChannels
+        || effect->numOutputs > maxChannels)
+    {
+        forward (effect, inputs, outputs, frames);
+        return;
+    }
+
+    float* sliceInputs[maxChannels] {};
+    float* sliceOutputs[maxChannels] {};
+    Vst2::VstInt32 done = 0;
+
+    do
+    {
+        const auto slice = std::min<Vst2::VstInt32> (silentFrames, std::max<Vst2::VstInt32> (0, frames - done));
+
+        for (int i = 0; i < effect->numInputs; ++i)
+            sliceInputs[i] = inputs != nullptr && inputs[i] != nullptr ? inputs[i] + done : silence;
+        for (int o = 0; o < effect->numOutputs; ++o)
+            sliceOutputs[o] = outputs[o] != nullptr ? outputs[o] + done : nullptr;
+
+        forward (effect, sliceInputs, sliceOutputs, slice);
+        done += slice;
+    } while (done < frames);
+}
+
 Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
 {
     const std::lock_guard<std::recursive_mutex> lock (lifecycleMutex());
@@ -73,9 +129,11 @@ Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
         return nullptr;
     }
 
-    // Every instance has the wrapper's one dispatcher.
+    // Every instance has the wrapper's one dispatcher and audio callback.
     wrapperDispatcher.store (effect->dispatcher, std::memory_order_release);
     effect->dispatcher = dispatcher;
+    wrapperProcessReplacing.store (effect->processReplacing, std::memory_order_release);
+    effect->processReplacing = processReplacing;
     ++liveInstances;
     return effect;
 }

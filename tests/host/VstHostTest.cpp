@@ -285,6 +285,184 @@ TEST_F (VstHost, PassesExtremeAudioBitForBitAtEveryRateAndBlockSize)
     p.close();
 }
 
+namespace
+{
+Vst2::VstSpeakerArrangement arrangement (Vst2::VstInt32 type, Vst2::VstInt32 channels)
+{
+    Vst2::VstSpeakerArrangement a {};
+    a.type = type;
+    a.numChannels = channels;
+    for (int c = 0; c < channels && c < 8; ++c)
+        a.speakers[c].type = channels == 1 ? Vst2::kSpeakerM : (c == 0 ? Vst2::kSpeakerL : Vst2::kSpeakerR);
+    return a;
+}
+
+const char* arrangementProblem (const Vst2::VstSpeakerArrangement* a)
+{
+    if (a == nullptr)
+        return "none given";
+    if (a->type != Vst2::kSpeakerArrStereo || a->numChannels != 2)
+        return "not stereo";
+    return "";
+}
+} // namespace
+
+// A host can offer only a mono or an empty input through the speaker arrangement. The plug-in
+// declares 2 in, 2 out alone: it refuses every other arrangement, still reports stereo and
+// still passes 2 channels through bit for bit.
+TEST_F (VstHost, RefusesEveryArrangementButStereoAndKeepsPassingStereo)
+{
+    struct Request
+    {
+        const char* name;
+        Vst2::VstInt32 inType, inChannels, outType, outChannels;
+        Vst2::VstIntPtr answer;
+    };
+    const Request requests[] = {
+        { "mono in, stereo out", Vst2::kSpeakerArrMono, 1, Vst2::kSpeakerArrStereo, 2, 0 },
+        { "mono in, mono out", Vst2::kSpeakerArrMono, 1, Vst2::kSpeakerArrMono, 1, 0 },
+        { "no input, stereo out", Vst2::kSpeakerArrEmpty, 0, Vst2::kSpeakerArrStereo, 2, 0 },
+        { "no input, no output", Vst2::kSpeakerArrEmpty, 0, Vst2::kSpeakerArrEmpty, 0, 0 },
+        { "stereo in, mono out", Vst2::kSpeakerArrStereo, 2, Vst2::kSpeakerArrMono, 1, 0 },
+        { "stereo type with one channel", Vst2::kSpeakerArrStereo, 1, Vst2::kSpeakerArrStereo, 2, 0 },
+        { "stereo in, stereo out", Vst2::kSpeakerArrStereo, 2, Vst2::kSpeakerArrStereo, 2, 1 },
+    };
+
+    auto* effect = createStarted (*plugin);
+    ASSERT_NE (effect, nullptr);
+
+    for (const auto& r : requests)
+    {
+        SCOPED_TRACE (r.name);
+        plugin->stop();
+        auto in = arrangement (r.inType, r.inChannels), out = arrangement (r.outType, r.outChannels);
+        EXPECT_EQ (plugin->dispatch (Vst2::effSetSpeakerArrangement, 0, (Vst2::VstIntPtr) &in, &out), r.answer);
+        plugin->dispatch (Vst2::effMainsChanged, 0, 1);
+
+        EXPECT_EQ (effect->numInputs, 2);
+        EXPECT_EQ (effect->numOutputs, 2);
+        Vst2::VstSpeakerArrangement* shownIn = nullptr;
+        Vst2::VstSpeakerArrangement* shownOut = nullptr;
+        EXPECT_EQ (plugin->dispatch (Vst2::effGetSpeakerArrangement, 0, (Vst2::VstIntPtr) &shownIn, &shownOut), 1);
+        EXPECT_STREQ (arrangementProblem (shownIn), "");
+        EXPECT_STREQ (arrangementProblem (shownOut), "");
+
+        auto input = noise (2, 512, 77);
+        input[0][5] = std::numeric_limits<float>::quiet_NaN();
+        input[1][9] = -std::numeric_limits<float>::infinity();
+        const auto expected = input;
+        std::vector<std::vector<float>> output (2, std::vector<float> (512, 7.0f));
+        plugin->processReplacing (input, output);
+        EXPECT_EQ (firstDifference (output, expected), "");
+    }
+    plugin->stop();
+    plugin->close();
+}
+
+// What a host with fewer signals than inputs does within the interface: it hands the same
+// buffer to both inputs (a mono track), possibly the first output too, or gives no buffer for
+// an output it does not use. The signal comes out of every output it has a buffer for.
+TEST_F (VstHost, PassesAMonoSignalFedToBothInputsAndSkipsMissingOutputs)
+{
+    constexpr int frames = 512;
+    auto* effect = createStarted (*plugin);
+    ASSERT_NE (effect, nullptr);
+
+    struct Wiring
+    {
+        const char* name;
+        bool firstOutputIsTheInput;
+        bool firstOutputMissing, secondOutputMissing;
+    };
+    const Wiring wirings[] = {
+        { "one buffer for both inputs", false, false, false },
+        { "one buffer for both inputs and the first output", true, false, false },
+        { "no buffer for the second output", false, false, true },
+        { "no buffer for the first output", false, true, false },
+    };
+
+    for (const auto& w : wirings)
+    {
+        SCOPED_TRACE (w.name);
+        for (unsigned block = 0; block < 4; ++block)
+        {
+            auto mono = noise (1, frames, 40 + block)[0];
+            mono[block] = block % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+            const auto expected = mono;
+            std::vector<float> first (frames, 7.0f), second (frames, 7.0f);
+
+            float* inputs[2] = { mono.data(), mono.data() };
+            float* outputs[2] = { w.firstOutputIsTheInput ? mono.data() : first.data(), second.data() };
+            if (w.firstOutputMissing)
+                outputs[0] = nullptr;
+            if (w.secondOutputMissing)
+                outputs[1] = nullptr;
+            effect->processReplacing (effect, inputs, outputs, frames);
+
+            const std::vector<std::vector<float>> want { expected };
+            EXPECT_EQ (firstDifference ({ mono }, want), "") << "input, block " << block;
+            if (outputs[0] != nullptr)
+            {
+                EXPECT_EQ (firstDifference ({ w.firstOutputIsTheInput ? mono : first }, want), "") << "first output, block " << block;
+            }
+            if (outputs[1] != nullptr)
+            {
+                EXPECT_EQ (firstDifference ({ second }, want), "") << "second output, block " << block;
+            }
+        }
+    }
+    plugin->stop();
+    plugin->close();
+}
+
+// A host that gives no buffer for an input (or no input array at all) goes outside the
+// interface; the plug-in reads such an input as silence instead of crashing, and passes the
+// inputs it has, in slices when the block is long.
+TEST_F (VstHost, ReadsAnInputWithoutABufferAsSilence)
+{
+    struct Missing
+    {
+        const char* name;
+        bool first, second, noArray;
+    };
+    const Missing cases[] = {
+        { "no first input", true, false, false },
+        { "no second input", false, true, false },
+        { "no input buffers", true, true, false },
+        { "no input array", false, false, true },
+    };
+
+    for (const int frames : { 0, 1, 512, 10000 })
+    {
+        VstPlugin p (pluginPath);
+        auto* effect = p.create();
+        ASSERT_NE (effect, nullptr);
+        p.start (48000.0, std::max (frames, 1));
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (frames) + " frames");
+            auto input = noise (2, frames, 5);
+            if (frames > 3)
+                input[0][3] = std::numeric_limits<float>::quiet_NaN();
+            std::vector<std::vector<float>> output (2, std::vector<float> ((size_t) frames, 7.0f));
+
+            float* inputs[2] = { c.first ? nullptr : input[0].data(), c.second ? nullptr : input[1].data() };
+            float* outputs[2] = { output[0].data(), output[1].data() };
+            effect->processReplacing (effect, c.noArray ? nullptr : inputs, outputs, frames);
+
+            auto expected = input;
+            if (c.first || c.noArray)
+                std::fill (expected[0].begin(), expected[0].end(), 0.0f);
+            if (c.second || c.noArray)
+                std::fill (expected[1].begin(), expected[1].end(), 0.0f);
+            EXPECT_EQ (firstDifference (output, expected), "");
+        }
+        p.stop();
+        p.close();
+    }
+}
+
 TEST_F (VstHost, SeveralInstancesLiveSideBySide)
 {
     std::vector<std::unique_ptr<VstPlugin>> instances;
