@@ -29,10 +29,7 @@ juce::String lrmsText (float value)
 } // namespace
 
 VelkOrvidAudioProcessor::VelkOrvidAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      attackLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
+    : attackLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       releaseLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       attackRight (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       releaseRight (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
@@ -202,25 +199,7 @@ float VelkOrvidAudioProcessor::displayHoldRight (float elapsedFraction)
 }
 
 //==============================================================================
-const juce::String VelkOrvidAudioProcessor::getInputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-const juce::String VelkOrvidAudioProcessor::getOutputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-bool VelkOrvidAudioProcessor::isInputChannelStereoPair (int) const { return true; }
-bool VelkOrvidAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
-bool VelkOrvidAudioProcessor::silenceInProducesSilenceOut() const { return false; }
-double VelkOrvidAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool VelkOrvidAudioProcessor::acceptsMidi() const { return false; }
-bool VelkOrvidAudioProcessor::producesMidi() const { return false; }
-
 juce::AudioProcessorEditor* VelkOrvidAudioProcessor::createEditor() { return new VelkOrvidAudioProcessorEditor (*this); }
-bool VelkOrvidAudioProcessor::hasEditor() const { return true; }
 
 //==============================================================================
 int VelkOrvidAudioProcessor::getNumParameters() { return 2; }
@@ -308,12 +287,6 @@ void VelkOrvidAudioProcessor::writeDefault (int index, float value) { writeStore
 void VelkOrvidAudioProcessor::saveDefaultsToRegistry() { saveStoredDefaults (vuSettings); }
 
 //==============================================================================
-int VelkOrvidAudioProcessor::getNumPrograms() { return 0; }
-int VelkOrvidAudioProcessor::getCurrentProgram() { return 0; }
-void VelkOrvidAudioProcessor::setCurrentProgram (int) {}
-const juce::String VelkOrvidAudioProcessor::getProgramName (int) { return {}; }
-void VelkOrvidAudioProcessor::changeProgramName (int, const juce::String&) {}
-
 void VelkOrvidAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);

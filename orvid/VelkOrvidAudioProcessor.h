@@ -3,13 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "common/IirFilter.h"
+#include "common/MeterProcessor.h"
 #include "orvid/VuSettings.h"
 
 namespace velk::orvid
 {
 /** The stereo VU meter's processor: one per plug-in instance. Passes the audio through and
     meters it; the set-up values are process-wide (VuSettings). */
-class VelkOrvidAudioProcessor : public juce::AudioProcessor
+class VelkOrvidAudioProcessor : public MeterProcessor
 {
 public:
     VelkOrvidAudioProcessor();
@@ -22,18 +23,7 @@ public:
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
-    const juce::String getInputChannelName (int channelIndex) const override;
-    const juce::String getOutputChannelName (int channelIndex) const override;
-    bool isInputChannelStereoPair (int index) const override;
-    bool isOutputChannelStereoPair (int index) const override;
-
-    bool silenceInProducesSilenceOut() const override;
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
 
     // Two host parameters through the index-based interface: 0 " LR/MS ", 1 "Hold".
     using juce::AudioProcessor::getParameterName;
@@ -43,12 +33,6 @@ public:
     float getParameter (int index) override;
     const juce::String getParameterText (int index) override;
     void setParameter (int index, float newValue) override;
-
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;

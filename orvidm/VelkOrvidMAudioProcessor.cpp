@@ -24,10 +24,7 @@ juce::String holdModeText (float mode)
 } // namespace
 
 VelkOrvidMAudioProcessor::VelkOrvidMAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      attack (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
+    : attack (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       release (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
@@ -167,25 +164,7 @@ float VelkOrvidMAudioProcessor::displayHold (float elapsedFraction)
 }
 
 //==============================================================================
-const juce::String VelkOrvidMAudioProcessor::getInputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-const juce::String VelkOrvidMAudioProcessor::getOutputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-bool VelkOrvidMAudioProcessor::isInputChannelStereoPair (int) const { return true; }
-bool VelkOrvidMAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
-bool VelkOrvidMAudioProcessor::silenceInProducesSilenceOut() const { return false; }
-double VelkOrvidMAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool VelkOrvidMAudioProcessor::acceptsMidi() const { return false; }
-bool VelkOrvidMAudioProcessor::producesMidi() const { return false; }
-
 juce::AudioProcessorEditor* VelkOrvidMAudioProcessor::createEditor() { return new VelkOrvidMAudioProcessorEditor (*this); }
-bool VelkOrvidMAudioProcessor::hasEditor() const { return true; }
 
 //==============================================================================
 int VelkOrvidMAudioProcessor::getNumParameters() { return 1; }
@@ -262,12 +241,6 @@ void VelkOrvidMAudioProcessor::applySetup (const StoredSetup& setup)
 }
 
 //==============================================================================
-int VelkOrvidMAudioProcessor::getNumPrograms() { return 0; }
-int VelkOrvidMAudioProcessor::getCurrentProgram() { return 0; }
-void VelkOrvidMAudioProcessor::setCurrentProgram (int) {}
-const juce::String VelkOrvidMAudioProcessor::getProgramName (int) { return {}; }
-void VelkOrvidMAudioProcessor::changeProgramName (int, const juce::String&) {}
-
 void VelkOrvidMAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);

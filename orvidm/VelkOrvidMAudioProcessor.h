@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "common/IirFilter.h"
+#include "common/MeterProcessor.h"
 #include "common/Relaxed.h"
 #include "orvidm/MonoVuDetector.h"
 #include "orvidm/MonoVuSettings.h"
@@ -12,7 +13,7 @@ namespace velk::orvidm
 /** The mono VU meter's processor: one per plug-in instance. Passes the audio through and
     drives one needle from the first two input channels (or the one input). Its set-up
     values are process-wide (monoVuSettings), read from the stereo meter's stored defaults. */
-class VelkOrvidMAudioProcessor : public juce::AudioProcessor
+class VelkOrvidMAudioProcessor : public MeterProcessor
 {
 public:
     VelkOrvidMAudioProcessor();
@@ -25,18 +26,7 @@ public:
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
-    const juce::String getInputChannelName (int channelIndex) const override;
-    const juce::String getOutputChannelName (int channelIndex) const override;
-    bool isInputChannelStereoPair (int index) const override;
-    bool isOutputChannelStereoPair (int index) const override;
-
-    bool silenceInProducesSilenceOut() const override;
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
 
     // One host parameter through the index-based interface: 0 "Hold".
     using juce::AudioProcessor::getParameterName;
@@ -46,12 +36,6 @@ public:
     float getParameter (int index) override;
     const juce::String getParameterText (int index) override;
     void setParameter (int index, float newValue) override;
-
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;

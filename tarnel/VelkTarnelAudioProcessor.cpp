@@ -31,10 +31,7 @@ juce::String lrmsText (double mode)
 } // namespace
 
 VelkTarnelAudioProcessor::VelkTarnelAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
+    : highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {
     loadStoredDefaultsOnce ([this] (int index, float value) { setInternalParameter (value, index); });
@@ -178,26 +175,8 @@ float VelkTarnelAudioProcessor::displayHoldRight (float fraction)
 }
 
 //==============================================================================
-const juce::String VelkTarnelAudioProcessor::getInputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-const juce::String VelkTarnelAudioProcessor::getOutputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-bool VelkTarnelAudioProcessor::isInputChannelStereoPair (int) const { return true; }
-bool VelkTarnelAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
-bool VelkTarnelAudioProcessor::silenceInProducesSilenceOut() const { return false; }
-double VelkTarnelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool VelkTarnelAudioProcessor::acceptsMidi() const { return false; }
-bool VelkTarnelAudioProcessor::producesMidi() const { return false; }
-
 // The editor comes with the PPM editor.
 juce::AudioProcessorEditor* VelkTarnelAudioProcessor::createEditor() { return new VelkTarnelAudioProcessorEditor (*this); }
-bool VelkTarnelAudioProcessor::hasEditor() const { return true; }
 
 //==============================================================================
 int VelkTarnelAudioProcessor::getNumParameters() { return 2; }
@@ -295,12 +274,6 @@ bool VelkTarnelAudioProcessor::saveDefaultsToRegistry()
 }
 
 //==============================================================================
-int VelkTarnelAudioProcessor::getNumPrograms() { return 0; }
-int VelkTarnelAudioProcessor::getCurrentProgram() { return 0; }
-void VelkTarnelAudioProcessor::setCurrentProgram (int) {}
-const juce::String VelkTarnelAudioProcessor::getProgramName (int) { return {}; }
-void VelkTarnelAudioProcessor::changeProgramName (int, const juce::String&) {}
-
 void VelkTarnelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);

@@ -36,10 +36,7 @@ MonoPpmConstants constantsOf (const tarnel::PpmSettings& s) noexcept
 } // namespace
 
 VelkTarnelMAudioProcessor::VelkTarnelMAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
+    : highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {
     // Every instance takes what the stereo PPM last stored; the rate-dependent values are
@@ -152,29 +149,11 @@ float VelkTarnelMAudioProcessor::displayHold (float fraction)
 }
 
 //==============================================================================
-const juce::String VelkTarnelMAudioProcessor::getInputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-const juce::String VelkTarnelMAudioProcessor::getOutputChannelName (int channelIndex) const
-{
-    return juce::String (channelIndex + 1);
-}
-
-bool VelkTarnelMAudioProcessor::isInputChannelStereoPair (int) const { return true; }
-bool VelkTarnelMAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
-bool VelkTarnelMAudioProcessor::silenceInProducesSilenceOut() const { return false; }
-double VelkTarnelMAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool VelkTarnelMAudioProcessor::acceptsMidi() const { return false; }
-bool VelkTarnelMAudioProcessor::producesMidi() const { return false; }
-
 juce::AudioProcessorEditor* VelkTarnelMAudioProcessor::createEditor()
 {
     return new (std::nothrow) VelkTarnelMAudioProcessorEditor (*this);
 }
 
-bool VelkTarnelMAudioProcessor::hasEditor() const { return true; }
 
 //==============================================================================
 int VelkTarnelMAudioProcessor::getNumParameters() { return 1; }
@@ -238,12 +217,6 @@ void VelkTarnelMAudioProcessor::applySetup (const StoredSetup& setup)
 }
 
 //==============================================================================
-int VelkTarnelMAudioProcessor::getNumPrograms() { return 0; }
-int VelkTarnelMAudioProcessor::getCurrentProgram() { return 0; }
-void VelkTarnelMAudioProcessor::setCurrentProgram (int) {}
-const juce::String VelkTarnelMAudioProcessor::getProgramName (int) { return {}; }
-void VelkTarnelMAudioProcessor::changeProgramName (int, const juce::String&) {}
-
 void VelkTarnelMAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);
