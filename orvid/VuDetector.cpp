@@ -1,5 +1,6 @@
 #include "orvid/VuDetector.h"
 
+#include "common/IirFilterLanes.h"
 #include "common/MeteredSample.h"
 
 #include <cstdint>

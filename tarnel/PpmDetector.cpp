@@ -1,5 +1,6 @@
 #include "tarnel/PpmDetector.h"
 
+#include "common/IirFilterLanes.h"
 #include "common/MeteredSample.h"
 
 // The detector's arithmetic, arranged for speed, with the same operations in the same order as
