@@ -1,59 +1,20 @@
 #include "MonoTestSupport.h"
 
-#include "../common/HostileStates.h"
-#include "common/SavedStateReader.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <vector>
+#include "tests/common/MonoSavedStateCases.h"
 
 namespace velk::orvidm
 {
 namespace
 {
-using namespace velk::hostile;
-
-class MonoSavedState : public MonoStoreTest {};
-
-TEST_F (MonoSavedState, EveryStateTheProcessorWritesPassesAndRestores)
+struct MonoVuSavedStateCases
 {
-    std::vector<float> values { 0.0f, -0.0f, 1.0f, 0.5f, 0.25f, 0.75f, 1.0f / 3.0f, 0.999984f,
-                                std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
-                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                                std::numeric_limits<float>::quiet_NaN(), -1.0f, 2.0f };
-    for (int i = 0; i <= 200; ++i)
-        values.push_back ((float) i / 200.0f);
-
-    for (const float value : values)
-    {
-        VelkOrvidMAudioProcessor p;
-        p.setParameter (0, value);
-
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        SCOPED_TRACE (block.toString().substring (8).toStdString());
-        ASSERT_TRUE (hasSavedStateShape (block.getData(), (int) block.getSize()));
-
-        VelkOrvidMAudioProcessor restored;
-        restored.setParameter (0, 0.625f);
-        restored.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_EQ (restored.getParameter (0), std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.625f);
-    }
-}
-
-TEST_F (MonoSavedState, AHostileStateChangesNothing)
-{
-    VelkOrvidMAudioProcessor p;
-    p.setParameter (0, 0.3f);
-
-    for (const auto& c : hostileChunks())
-    {
-        SCOPED_TRACE (c.what);
-        const auto chunk = c.chunk();
-        p.setStateInformation (chunk.data(), (int) chunk.size());
-        EXPECT_EQ (p.getParameter (0), 0.3f);
-    }
-}
+    using Fixture = MonoStoreTest;
+    using Processor = VelkOrvidMAudioProcessor;
+};
 } // namespace
 } // namespace velk::orvidm
+
+namespace velk::test
+{
+INSTANTIATE_TYPED_TEST_SUITE_P (MonoVu, MonoSavedStateCases, orvidm::MonoVuSavedStateCases);
+} // namespace velk::test
