@@ -1,36 +1,9 @@
 #include "RepaintScreen.h"
 
+#include "RepaintRegionRecorder.h"
+
 namespace velk::test
 {
-// JUCE hands a repaint request of a component with a cached image to that image first;
-// refusing it stops the request there, as a window would take it.
-struct RepaintScreen::Recorder : juce::CachedComponentImage
-{
-    Recorder (juce::Component& ownerToUse, juce::RectangleList<int>& regionToUse)
-        : owner (ownerToUse), region (regionToUse)
-    {
-    }
-
-    void paint (juce::Graphics&) override {}
-
-    bool invalidateAll() override
-    {
-        region.add (owner.getLocalBounds());
-        return false;
-    }
-
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        region.add (area.getIntersection (owner.getLocalBounds()));
-        return false;
-    }
-
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int>& region;
-};
-
 RepaintScreen::RepaintScreen (juce::Component& contentToShow)
     : content (contentToShow),
       frame (juce::Image::ARGB, contentToShow.getWidth(), contentToShow.getHeight(), true)
@@ -38,7 +11,7 @@ RepaintScreen::RepaintScreen (juce::Component& contentToShow)
     host.setSize (content.getWidth(), content.getHeight());
     host.addAndMakeVisible (content);
     content.setTopLeftPosition (0, 0);
-    host.setCachedComponentImage (new Recorder (host, requested));
+    host.setCachedComponentImage (new RepaintRegionRecorder (host, requested));
     host.setVisible (true);
 }
 

@@ -30,8 +30,6 @@ public:
     int stalePixels() const;
 
 private:
-    struct Recorder;
-
     juce::Component& content;
     juce::Component host;
     juce::RectangleList<int> requested;

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "tests/gui/RepaintRegionRecorder.h"
+
 #include <cstdlib>
 
 namespace juce
@@ -61,36 +63,6 @@ int countDifferencesOutside (const juce::Image& a, const juce::Image& b, const j
     return count;
 }
 
-//==============================================================================
-// JUCE hands every repaint request of a component with a cached image to that image
-// first; refusing it stops the request there, as a window would take it.
-struct HeadlessScreen::Recorder : juce::CachedComponentImage
-{
-    Recorder (juce::Component& ownerToUse, juce::RectangleList<int>& regionToUse)
-        : owner (ownerToUse), region (regionToUse)
-    {
-    }
-
-    void paint (juce::Graphics&) override {}
-
-    bool invalidateAll() override
-    {
-        region.add (owner.getLocalBounds());
-        return false;
-    }
-
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        region.add (area.getIntersection (owner.getLocalBounds()));
-        return false;
-    }
-
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int>& region;
-};
-
 HeadlessScreen::HeadlessScreen (juce::Component& contentToShow)
     : content (contentToShow),
       frame (juce::Image::RGB, contentToShow.getWidth(), contentToShow.getHeight(), true)
@@ -98,7 +70,7 @@ HeadlessScreen::HeadlessScreen (juce::Component& contentToShow)
     host.setSize (content.getWidth(), content.getHeight());
     host.addAndMakeVisible (content);
     content.setTopLeftPosition (0, 0);
-    host.setCachedComponentImage (new Recorder (host, dirty));
+    host.setCachedComponentImage (new RepaintRegionRecorder (host, dirty));
     host.setVisible (true);
 }
 

@@ -43,8 +43,6 @@ public:
     const juce::Image& framebuffer() const { return frame; }
 
 private:
-    struct Recorder;
-
     juce::Component& content;
     juce::Component host;
     juce::RectangleList<int> dirty;
