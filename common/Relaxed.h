@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace velk
 {
@@ -35,4 +36,20 @@ public:
 private:
     std::atomic<T> value;
 };
+
+/** A value's bits, loaded whole with relaxed order, for comparing set-ups bit for bit without a
+    trip through the floating-point registers. */
+inline std::uint32_t loadBits (const Relaxed<float>& value) noexcept
+{
+    using Bits = std::uint32_t __attribute__ ((may_alias));
+    static_assert (sizeof (value) == sizeof (Bits));
+    return __atomic_load_n (reinterpret_cast<const Bits*> (&value), __ATOMIC_RELAXED);
+}
+
+inline std::uint64_t loadBits (const Relaxed<double>& value) noexcept
+{
+    using Bits = std::uint64_t __attribute__ ((may_alias));
+    static_assert (sizeof (value) == sizeof (Bits));
+    return __atomic_load_n (reinterpret_cast<const Bits*> (&value), __ATOMIC_RELAXED);
+}
 } // namespace velk

@@ -1,6 +1,5 @@
 #include "orvid/VuDetector.h"
 
-#include "common/IirFilterLanes.h"
 #include "common/MeteredSample.h"
 
 #include <cstdint>
@@ -37,8 +36,6 @@ using F4 = float __attribute__ ((vector_size (16)));
 using M2 = std::int64_t __attribute__ ((vector_size (16)));
 using M4 = std::int64_t __attribute__ ((vector_size (32)));
 using U4 = std::uint32_t __attribute__ ((vector_size (16)));
-using AliasU32 = std::uint32_t __attribute__ ((may_alias));
-using AliasU64 = std::uint64_t __attribute__ ((may_alias));
 
 constexpr int stretch = 256; // samples whose feed-forward sums are computed ahead
 
@@ -65,18 +62,6 @@ struct SetupBits
     }
 };
 
-VELK_INLINE std::uint32_t loadRelaxed (const Relaxed<float>& value) noexcept
-{
-    static_assert (sizeof (value) == sizeof (float));
-    return __atomic_load_n (reinterpret_cast<const AliasU32*> (&value), __ATOMIC_RELAXED);
-}
-
-VELK_INLINE std::uint64_t loadRelaxed (const Relaxed<double>& value) noexcept
-{
-    static_assert (sizeof (value) == sizeof (double));
-    return __atomic_load_n (reinterpret_cast<const AliasU64*> (&value), __ATOMIC_RELAXED);
-}
-
 /** Reads the processor's parameter and the process-wide record, as they are now. The record
     is read at its fixed address, which keeps the loop's registers for the detector. */
 struct LiveReader
@@ -85,9 +70,9 @@ struct LiveReader
 
     VELK_INLINE SetupBits read (int) const noexcept
     {
-        return { loadRelaxed (lrms), loadRelaxed (vuSettings.vuM), loadRelaxed (vuSettings.vuType),
-                 loadRelaxed (vuSettings.referenceGainInverse), loadRelaxed (vuSettings.overReferenceStep),
-                 loadRelaxed (vuSettings.overCountLimit) };
+        return { loadBits (lrms), loadBits (vuSettings.vuM), loadBits (vuSettings.vuType),
+                 loadBits (vuSettings.referenceGainInverse), loadBits (vuSettings.overReferenceStep),
+                 loadBits (vuSettings.overCountLimit) };
     }
 };
 

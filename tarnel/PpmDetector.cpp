@@ -1,25 +1,114 @@
 #include "tarnel/PpmDetector.h"
 
-#include "common/IirFilterLanes.h"
 #include "common/MeteredSample.h"
 
-// The detector's arithmetic, arranged for speed, with the same operations in the same order as
-// the sample-by-sample rule: the two meter channels run side by side in vector lanes, both
-// detector candidates are computed and the comparison picks one without a branch, and state
-// lives in local variables for the block. The loops are compiled for the baseline
-// instruction set, for AVX2 and for AVX-512 (whose 32 vector registers hold the state of the
-// high-pass and of the detector together, so both run in one pass); all make the same numbers
-// (no contraction into fused multiply-adds anywhere).
+#include <cstring>
+#include <immintrin.h>
+
+// The detector's arithmetic, arranged for speed. Every value is computed by the same
+// operations in the same order as the sample-by-sample rule; only the arrangement differs:
+// - the two meter channels run side by side in vector lanes; where a comparison picks one of
+//   two values, both are at hand and it picks without a branch;
+// - the input high-pass feed-forward sums of a stretch of samples are computed ahead of the
+//   loop, so that the loop carries only the recursion;
+// - the input stage, the quasi-peak detector and the hold work on different samples in one
+//   step (the detector two samples behind the input, the hold one behind the detector), so
+//   that their recursions overlap instead of waiting for each other;
+// - state lives in local variables for a stretch;
+// - the set-up is read for every sample and compared bit for bit with the one in force; a
+//   change lets the later stages finish the samples before it, then the factors are derived
+//   afresh.
+// The loop is compiled for the baseline instruction set, for AVX2 and for AVX-512; all make
+// the same numbers (no contraction into fused multiply-adds anywhere).
 
 namespace velk::tarnel
 {
 namespace
 {
-using DoublePair = double __attribute__ ((vector_size (16)));
-using FloatPair = float __attribute__ ((vector_size (8)));
-using BitsPair = long long __attribute__ ((vector_size (16)));
+#define VELK_INLINE [[gnu::always_inline]] inline
+
+using D2 = double __attribute__ ((vector_size (16)));
+using D4 = double __attribute__ ((vector_size (32)));
+using F4 = float __attribute__ ((vector_size (16)));
+using M2 = std::int64_t __attribute__ ((vector_size (16)));
+using U4 = std::uint32_t __attribute__ ((vector_size (16)));
+
+constexpr int stretch = 256; // samples whose feed-forward sums are computed ahead
+
+/** A set-up as raw bits, compared whole. */
+struct SetupBits
+{
+    std::uint64_t lrms, msValue, referenceGainInverse, attackCoefficient, releaseCoefficient, holdSamples,
+        overCountLimit, overReferenceStep;
+
+    VELK_INLINE bool operator!= (const SetupBits& o) const noexcept
+    {
+        return ((lrms ^ o.lrms) | (msValue ^ o.msValue) | (referenceGainInverse ^ o.referenceGainInverse)
+                | (attackCoefficient ^ o.attackCoefficient) | (releaseCoefficient ^ o.releaseCoefficient)
+                | (holdSamples ^ o.holdSamples) | (overCountLimit ^ o.overCountLimit)
+                | (overReferenceStep ^ o.overReferenceStep)) != 0;
+    }
+};
+
+template <typename To, typename From>
+VELK_INLINE To bitsOf (From value) noexcept
+{
+    static_assert (sizeof (To) == sizeof (From));
+    To to;
+    std::memcpy (&to, &value, sizeof (to));
+    return to;
+}
+
+/** Reads the processor's parameter and the process-wide record, as they are now. */
+struct LiveReader
+{
+    const PpmSettings& settings;
+    const Relaxed<double>& lrms;
+
+    VELK_INLINE SetupBits read (int) const noexcept
+    {
+        // The field addresses are formed from the two bases at every read, rather than kept in
+        // registers of their own that the loop needs for the detector.
+        const PpmSettings* s = &settings;
+        const Relaxed<double>* parameter = &lrms;
+        asm volatile ("" : "+r" (s), "+r" (parameter));
+        return { loadBits (*parameter), loadBits (s->msValue), loadBits (s->referenceGainInverse),
+                 loadBits (s->attackCoefficient), loadBits (s->releaseCoefficient), loadBits (s->holdSamples),
+                 loadBits (s->overCountLimit), loadBits (s->overReferenceStep) };
+    }
+};
+
+/** A given set-up for every sample. */
+struct ScriptedReader
+{
+    const PpmSetup* setups;
+
+    VELK_INLINE SetupBits read (int i) const noexcept
+    {
+        const auto& s = setups[i];
+        return { bitsOf<std::uint64_t> (s.lrms), bitsOf<std::uint64_t> (s.msValue),
+                 bitsOf<std::uint64_t> (s.referenceGainInverse), bitsOf<std::uint64_t> (s.attackCoefficient),
+                 bitsOf<std::uint64_t> (s.releaseCoefficient), bitsOf<std::uint64_t> (s.holdSamples),
+                 bitsOf<std::uint64_t> (s.overCountLimit), bitsOf<std::uint64_t> (s.overReferenceStep) };
+    }
+};
+
+[[gnu::noinline]] PpmConstants constantsOfBits (const SetupBits& b) noexcept
+{
+    PpmSetup s;
+    s.lrms = bitsOf<double> (b.lrms);
+    s.msValue = bitsOf<double> (b.msValue);
+    s.referenceGainInverse = bitsOf<double> (b.referenceGainInverse);
+    s.attackCoefficient = bitsOf<double> (b.attackCoefficient);
+    s.releaseCoefficient = bitsOf<double> (b.releaseCoefficient);
+    s.holdSamples = bitsOf<double> (b.holdSamples);
+    s.overCountLimit = bitsOf<double> (b.overCountLimit);
+    s.overReferenceStep = bitsOf<double> (b.overReferenceStep);
+    return constantsOf (s);
+}
 } // namespace
 
+// The loop, once per instruction set; each copy is compiled for its own target.
 namespace portable
 {
 namespace
@@ -36,6 +125,7 @@ namespace
  #pragma GCC push_options
  #pragma GCC target ("avx2")
 #endif
+#define VELK_DETECTOR_AVX 1
 namespace avx2
 {
 namespace
@@ -58,23 +148,38 @@ namespace
 #include "tarnel/PpmDetectorLoop.inc"
 } // namespace
 } // namespace avx512
+#undef VELK_DETECTOR_AVX
 #if defined (__clang__)
  #pragma clang attribute pop
 #else
  #pragma GCC pop_options
 #endif
 
-PpmBlockConstants blockConstantsOf (const PpmSettings& s, double lrmsParameter) noexcept
+PpmSetup setupOf (const PpmSettings& s, double lrmsParameter) noexcept
 {
-    PpmBlockConstants k;
+    PpmSetup setup;
+    setup.lrms = lrmsParameter;
+    setup.msValue = s.msValue;
+    setup.referenceGainInverse = s.referenceGainInverse;
+    setup.attackCoefficient = s.attackCoefficient;
+    setup.releaseCoefficient = s.releaseCoefficient;
+    setup.holdSamples = s.holdSamples;
+    setup.overCountLimit = s.overCountLimit;
+    setup.overReferenceStep = s.overReferenceStep;
+    return setup;
+}
+
+PpmConstants constantsOf (const PpmSetup& s) noexcept
+{
+    PpmConstants k;
     k.referenceGainInverse = s.referenceGainInverse;
     k.attackCoefficient = s.attackCoefficient;
     k.releaseCoefficient = s.releaseCoefficient;
     k.holdSamples = s.holdSamples;
     k.overCountLimit = s.overCountLimit;
-    k.overThreshold = overThresholdOf (s.overReferenceStep, k.referenceGainInverse);
+    k.overThreshold = overThresholdOf (s.overReferenceStep, s.referenceGainInverse);
     k.midGain = midGainOf (s.msValue);
-    k.midSide = lrmsParameter > 0.5;
+    k.midSide = s.lrms > 0.5;
     return k;
 }
 
@@ -99,82 +204,42 @@ PpmDetectorPath fastestPpmDetectorPath() noexcept
     return path;
 }
 
-void filterAndScale (const float* input1, const float* input2, int numSamples, int numInputs,
-                     IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
-                     double* scaled) noexcept
-{
-    if (numSamples <= 0 || numInputs <= 0)
-        return;
-
-    // With one input, the second lane runs a copy of the left filter on the same samples; only
-    // the left filter's lane is kept.
-    const bool twoInputs = numInputs >= 2;
-    portable::HighPassPair filters (highPassLeft, twoInputs ? highPassRight : highPassLeft);
-    portable::runFilter (input1, twoInputs ? input2 : input1, numSamples, filters, k, scaled);
-    filters.store (highPassLeft, 0);
-
-    if (twoInputs)
-        filters.store (highPassRight, 1);
-}
-
-void detect (const double* scaled, int numSamples, const PpmBlockConstants& k, PpmChannel& left, PpmChannel& right) noexcept
-{
-    portable::DetectorPair detector (k, left, right);
-    portable::runDetect (scaled, numSamples, detector);
-    detector.store (left, right);
-}
-
 namespace
 {
-template <typename HighPass, typename Detector, typename Run>
-void meterBlock (const float* input1, const float* input2, int numSamples, int numInputs, IirFilter& highPassLeft,
-                 IirFilter& highPassRight, const PpmBlockConstants& k, PpmChannel& left, PpmChannel& right, Run run) noexcept
+template <typename Reader>
+void meter (PpmDetectorPath path, const PpmInput& input, PpmState& state, const Reader& reader) noexcept
 {
-    // With one input, the second lane runs a copy of the left filter on the same samples.
-    const bool twoInputs = numInputs >= 2;
-    HighPass filters (highPassLeft, twoInputs ? highPassRight : highPassLeft);
-    Detector detector (k, left, right);
-    run (input1, twoInputs ? input2 : input1, numSamples, filters, detector, k);
-    filters.store (highPassLeft, 0);
+    if (input.numSamples <= 0)
+        return;
 
-    if (twoInputs)
-        filters.store (highPassRight, 1);
-
-    detector.store (left, right);
+    if (path == PpmDetectorPath::avx512)
+        avx512::runDetector (input, state, reader);
+    else if (path == PpmDetectorPath::avx2)
+        avx2::runDetector (input, state, reader);
+    else
+        portable::runDetector (input, state, reader);
 }
 } // namespace
 
-void processPpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
-                      IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
-                      PpmChannel& left, PpmChannel& right, PpmDetectorPath path) noexcept
+void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSettings& settings,
+                    const Relaxed<double>& lrmsParameter) noexcept
 {
-    if (numInputs <= 0 || numSamples <= 0)
-        return;
-
-    switch (path)
-    {
-        case PpmDetectorPath::avx512:
-            meterBlock<avx512::HighPassPair, avx512::DetectorPair> (input1, input2, numSamples, numInputs, highPassLeft,
-                                                                    highPassRight, k, left, right, avx512::runFused);
-            break;
-
-        case PpmDetectorPath::avx2:
-            meterBlock<avx2::HighPassPair, avx2::DetectorPair> (input1, input2, numSamples, numInputs, highPassLeft,
-                                                                highPassRight, k, left, right, avx2::runStretches);
-            break;
-
-        case PpmDetectorPath::portable:
-            meterBlock<portable::HighPassPair, portable::DetectorPair> (input1, input2, numSamples, numInputs, highPassLeft,
-                                                                        highPassRight, k, left, right, portable::runStretches);
-            break;
-    }
+    meter (fastestPpmDetectorPath(), input, state, LiveReader { settings, lrmsParameter });
 }
 
-void processPpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
-                      IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
-                      PpmChannel& left, PpmChannel& right) noexcept
+void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSetup* setups, PpmDetectorPath path) noexcept
 {
-    processPpmBlock (input1, input2, numSamples, numInputs, highPassLeft, highPassRight, k, left, right,
-                     fastestPpmDetectorPath());
+    meter (canRun (path) ? path : PpmDetectorPath::portable, input, state, ScriptedReader { setups });
+}
+
+void filterAndScale (const PpmInput& input, IirFilter& highPassLeft, IirFilter& highPassRight, const PpmConstants& k,
+                     double* scaled) noexcept
+{
+    portable::filterAndScale (input, highPassLeft, highPassRight, k, scaled);
+}
+
+void detect (const double* scaled, int numSamples, const PpmConstants& k, PpmChannel& left, PpmChannel& right) noexcept
+{
+    portable::detect (scaled, numSamples, k, left, right);
 }
 } // namespace velk::tarnel

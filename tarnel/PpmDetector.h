@@ -1,14 +1,32 @@
 #pragma once
 
 #include "common/IirFilter.h"
+#include "common/Relaxed.h"
 #include "tarnel/PpmSettings.h"
 
 #include <cstdint>
 
 namespace velk::tarnel
 {
-/** The set-up values a block meters with, read once at its start. */
-struct PpmBlockConstants
+/** The values the detector reads afresh for every sample: the processor's LR/MS parameter and
+    the process-wide set-up values it meters with. */
+struct PpmSetup
+{
+    double lrms = 0.0; // mid/side above 0.5
+    double msValue = 0.0;
+    double referenceGainInverse = 1.0;
+    double attackCoefficient = 1.0;
+    double releaseCoefficient = 0.0;
+    double holdSamples = 0.0;
+    double overCountLimit = 1.0;
+    double overReferenceStep = 0.0; // 0, 1/3, 2/3 or 1
+};
+
+/** The record's values and the LR/MS parameter as they are now. */
+PpmSetup setupOf (const PpmSettings& settings, double lrmsParameter) noexcept;
+
+/** What a set-up meters with. */
+struct PpmConstants
 {
     double referenceGainInverse;
     double attackCoefficient;
@@ -20,8 +38,7 @@ struct PpmBlockConstants
     bool midSide;
 };
 
-/** The constants of a block from the record and the LR/MS parameter (mid/side above 0.5). */
-PpmBlockConstants blockConstantsOf (const PpmSettings& settings, double lrmsParameter) noexcept;
+PpmConstants constantsOf (const PpmSetup& setup) noexcept;
 
 /** One meter channel's detector state. */
 struct PpmChannel
@@ -35,17 +52,24 @@ struct PpmChannel
 /** The hold age stops at this count instead of overflowing. */
 constexpr std::int32_t maximumHoldAge = INT32_MAX;
 
-/** First stage: the input high-pass, the matrix, rectification and scaling to reference
-    units. Writes numSamples pairs (meter channel 1, meter channel 2) of single-precision
-    values, widened, to scaled. With one input the second filter is not run and both meter
-    channels come from input1. A non-finite input sample is metered as silence. */
-void filterAndScale (const float* input1, const float* input2, int numSamples, int numInputs,
-                     IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
-                     double* scaled) noexcept;
+/** One block of input. With one input channel right is null: both meter channels take the
+    left channel and the right high-pass is not run. */
+struct PpmInput
+{
+    const float* left;
+    const float* right;
+    int numSamples;
+};
 
-/** Second stage, per pair of scaled values: over counting, the quasi-peak detector and the
-    peak hold with hold time and decay. */
-void detect (const double* scaled, int numSamples, const PpmBlockConstants& k, PpmChannel& left, PpmChannel& right) noexcept;
+/** What the detector carries from block to block: the processor's own fields, lent for one
+    block. */
+struct PpmState
+{
+    IirFilter& highPassLeft;
+    IirFilter& highPassRight;
+    PpmChannel& left;
+    PpmChannel& right;
+};
 
 /** The instruction sets the kernel is built for; each computes the same numbers. */
 enum class PpmDetectorPath
@@ -60,14 +84,23 @@ bool canRun (PpmDetectorPath path) noexcept;
 /** The fastest path this machine runs; chosen once. */
 PpmDetectorPath fastestPpmDetectorPath() noexcept;
 
-/** Both stages over a block on the fastest path: with AVX-512 in one pass, elsewhere the
-    high-pass running a stretch of samples ahead of the detector. */
-void processPpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
-                      IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
-                      PpmChannel& left, PpmChannel& right) noexcept;
+/** Meters one block on the fastest path, reading the LR/MS parameter and the record for every
+    sample: the input high-pass, the matrix, rectification and scaling to reference units,
+    over counting, the quasi-peak detector and the peak hold with hold time and decay. A
+    non-finite input sample is metered as silence. */
+void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSettings& settings,
+                    const Relaxed<double>& lrmsParameter) noexcept;
 
-/** The same on a given path. */
-void processPpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
-                      IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
-                      PpmChannel& left, PpmChannel& right, PpmDetectorPath path) noexcept;
+/** The same with a given set-up for every sample (setups[i] for sample i) on a given path. */
+void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSetup* setups, PpmDetectorPath path) noexcept;
+
+/** The first stage alone, on the baseline instruction set: the high-pass, the matrix,
+    rectification and scaling. Writes numSamples pairs (meter channel 1, meter channel 2) of
+    single-precision values, widened, to scaled. */
+void filterAndScale (const PpmInput& input, IirFilter& highPassLeft, IirFilter& highPassRight, const PpmConstants& k,
+                     double* scaled) noexcept;
+
+/** The rest alone, on the baseline instruction set, per pair of scaled values: over counting,
+    the quasi-peak detector and the peak hold. */
+void detect (const double* scaled, int numSamples, const PpmConstants& k, PpmChannel& left, PpmChannel& right) noexcept;
 } // namespace velk::tarnel

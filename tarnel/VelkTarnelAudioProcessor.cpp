@@ -111,9 +111,9 @@ void VelkTarnelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (numInputs == 0 || numSamples <= 0)
         return;
 
-    const auto constants = blockConstantsOf (tarnelSettings, lrmsParameter);
-    processPpmBlock (buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples,
-                     numInputs, highPassLeft, highPassRight, constants, left, right);
+    PpmState state { highPassLeft, highPassRight, left, right };
+    meterPpmBlock ({ buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples }, state,
+                   tarnelSettings, lrmsParameter);
 
     levelLeft = left.level;
     levelRight = right.level;

@@ -68,7 +68,8 @@ void ppmProcessBlock (benchmark::State& state, float lrms)
     perFrame (state, blockSize);
 }
 
-// The detector alone, the vector kernel against the plain sample-by-sample reference.
+// The detector alone, the vector kernel against the plain sample-by-sample reference, with the
+// set-up given per sample from an array.
 template <bool useKernel>
 void ppmDetector (benchmark::State& state)
 {
@@ -87,9 +88,10 @@ void ppmDetector (benchmark::State& state)
     for (int index : velk::tarnel::storedSettingOrder)
         velk::tarnel::applySetting (settings, index, velk::tarnel::readStoredSetting (index), sampleRate);
 
-    const auto k = velk::tarnel::blockConstantsOf (settings, 0.0);
+    const std::vector<velk::tarnel::PpmSetup> setups ((size_t) blockSize, velk::tarnel::setupOf (settings, 0.0));
     velk::IirFilter left (sampleRate, velk::IirFilter::highPass, 4.0, 0.5, 0.0), right = left;
     velk::tarnel::PpmChannel one, two;
+    velk::tarnel::PpmState channels { left, right, one, two };
     int position = 0;
 
     for (auto _ : state)
@@ -101,9 +103,9 @@ void ppmDetector (benchmark::State& state)
         const float* in2 = signal.getReadPointer (1, position);
 
         if constexpr (useKernel)
-            velk::tarnel::processPpmBlock (in1, in2, blockSize, 2, left, right, k, one, two, path);
+            velk::tarnel::meterPpmBlock ({ in1, in2, blockSize }, channels, setups.data(), path);
         else
-            velk::tarnel::referencePpmBlock (in1, in2, blockSize, 2, left, right, k, one, two);
+            velk::tarnel::referencePpmBlock (in1, in2, blockSize, 2, left, right, setups.data(), one, two);
 
         benchmark::DoNotOptimize (one);
         benchmark::DoNotOptimize (two);
@@ -123,12 +125,12 @@ void ppmStages (benchmark::State& state, bool filterStage)
     for (int index : velk::tarnel::storedSettingOrder)
         velk::tarnel::applySetting (settings, index, velk::tarnel::readStoredSetting (index), sampleRate);
 
-    const auto k = velk::tarnel::blockConstantsOf (settings, 0.0);
+    const auto k = velk::tarnel::constantsOf (velk::tarnel::setupOf (settings, 0.0));
     velk::IirFilter left (sampleRate, velk::IirFilter::highPass, 4.0, 0.5, 0.0), right = left;
     velk::tarnel::PpmChannel one, two;
     std::vector<double> scaled ((size_t) (2 * signal.getNumSamples()));
-    velk::tarnel::filterAndScale (signal.getReadPointer (0), signal.getReadPointer (1), signal.getNumSamples(), 2,
-                                  left, right, k, scaled.data());
+    velk::tarnel::filterAndScale ({ signal.getReadPointer (0), signal.getReadPointer (1), signal.getNumSamples() }, left,
+                                  right, k, scaled.data());
     int position = 0;
 
     for (auto _ : state)
@@ -139,7 +141,7 @@ void ppmStages (benchmark::State& state, bool filterStage)
         for (int start = position; start < position + blockSize; start += 64)
         {
             if (filterStage)
-                velk::tarnel::filterAndScale (signal.getReadPointer (0, start), signal.getReadPointer (1, start), 64, 2,
+                velk::tarnel::filterAndScale ({ signal.getReadPointer (0, start), signal.getReadPointer (1, start), 64 },
                                               left, right, k, scaled.data() + 2 * start);
             else
                 velk::tarnel::detect (scaled.data() + 2 * start, 64, k, one, two);
@@ -159,7 +161,7 @@ BENCHMARK_CAPTURE (ppmStages, detector, false)->Arg (512);
 BENCHMARK_CAPTURE (ppmProcessBlock, LR, 0.0f)->Arg (64)->Arg (256)->Arg (512);
 BENCHMARK_CAPTURE (ppmProcessBlock, MS, 1.0f)->Arg (64)->Arg (256)->Arg (512);
 // Second argument: the instruction set (0 baseline, 1 AVX2, 2 AVX-512).
-BENCHMARK_TEMPLATE (ppmDetector, true)->Name ("ppmKernel")->Args ({ 512, 0 })->Args ({ 512, 1 })->Args ({ 512, 2 });
+BENCHMARK_TEMPLATE (ppmDetector, true)->Name ("ppmKernel")->ArgsProduct ({ { 256, 512 }, { 0, 1, 2 } });
 BENCHMARK_TEMPLATE (ppmDetector, false)->Name ("ppmReference")->Args ({ 512, 0 });
 
 int main (int argc, char** argv)

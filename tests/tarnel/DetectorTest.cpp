@@ -132,11 +132,12 @@ TEST_F (PpmKernel, MatchesThePlainReferenceBitForBit)
                     }
 
                     const int n = std::min (blockSize (random), length - start);
-                    const auto k = blockConstantsOf (settings, lrms);
-                    processPpmBlock (in1.data() + start, in2.data() + start, n, numInputs, kernelLeft, kernelRight, k,
-                                     kernelChannels[0], kernelChannels[1], path);
-                    referencePpmBlock (in1.data() + start, in2.data() + start, n, numInputs, referenceLeft, referenceRight, k,
-                                       referenceChannels[0], referenceChannels[1]);
+                    const std::vector<PpmSetup> setups ((size_t) std::max (n, 1), setupOf (settings, lrms));
+                    PpmState kernel { kernelLeft, kernelRight, kernelChannels[0], kernelChannels[1] };
+                    meterPpmBlock ({ in1.data() + start, numInputs >= 2 ? in2.data() + start : nullptr, n }, kernel,
+                                   setups.data(), path);
+                    referencePpmBlock (in1.data() + start, in2.data() + start, n, numInputs, referenceLeft, referenceRight,
+                                       setups.data(), referenceChannels[0], referenceChannels[1]);
                     start += n;
 
                     SCOPED_TRACE (testing::Message() << "path " << (int) path << " case " << caseNumber << " rate " << rate
@@ -157,11 +158,273 @@ TEST_F (PpmKernel, MatchesThePlainReferenceBitForBit)
   }
 }
 
+//==============================================================================
+// Set-up read for every sample.
+using SetupField = double PpmSetup::*;
+
+const SetupField setupFields[] = { &PpmSetup::lrms, &PpmSetup::msValue, &PpmSetup::referenceGainInverse,
+                                   &PpmSetup::attackCoefficient, &PpmSetup::releaseCoefficient, &PpmSetup::holdSamples,
+                                   &PpmSetup::overCountLimit, &PpmSetup::overReferenceStep };
+
+// A value for a set-up field, from the range the record takes and its edges.
+double randomValue (SetupField field, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    const double u = unit (random);
+
+    if (field == &PpmSetup::lrms) return u < 0.3 ? 0.5 : (u < 0.65 ? 0.0 : 1.0);
+    if (field == &PpmSetup::msValue) return u < 0.25 ? 0.3 : (u < 0.5 ? 0.6 : u);
+    if (field == &PpmSetup::referenceGainInverse) return 1.0 + 15.0 * u;
+    if (field == &PpmSetup::attackCoefficient) return u < 0.2 ? 1.0 : 0.001 + 0.05 * u;
+    if (field == &PpmSetup::releaseCoefficient) return u < 0.1 ? 0.5 : 1.0e-5 + 1.0e-3 * u;
+    if (field == &PpmSetup::holdSamples) return u < 0.2 ? 0.0 : (u < 0.3 ? -1.0 : std::floor (2000.0 * u) + (u < 0.6 ? 0.5 : 0.0));
+    if (field == &PpmSetup::overCountLimit) return std::floor (1.0 + 9.0 * u);
+    return std::floor (u * 4.0) / 3.0; // over reference step
+}
+
+struct Metered
+{
+    Metered() : left (48000.0, IirFilter::highPass, 4.0, 0.5, 0.0), right (left) {}
+
+    IirFilter left, right;
+    PpmChannel channels[2];
+};
+
+void expectSame (const Metered& kernel, const Metered& reference, int block)
+{
+    expectSameChannel (kernel.channels[0], reference.channels[0], "channel 1", block);
+    expectSameChannel (kernel.channels[1], reference.channels[1], "channel 2", block);
+    expectSameFilter (kernel.left, reference.left, "left high-pass", block);
+    expectSameFilter (kernel.right, reference.right, "right high-pass", block);
+}
+
+void meterBoth (const std::vector<float>& in1, const std::vector<float>& in2, int start, int n, int numInputs,
+                const std::vector<PpmSetup>& setups, PpmDetectorPath path, Metered& kernel, Metered& reference)
+{
+    PpmState state { kernel.left, kernel.right, kernel.channels[0], kernel.channels[1] };
+    meterPpmBlock ({ in1.data() + start, numInputs >= 2 ? in2.data() + start : nullptr, n }, state, setups.data() + start, path);
+    referencePpmBlock (in1.data() + start, in2.data() + start, n, numInputs, reference.left, reference.right,
+                       setups.data() + start, reference.channels[0], reference.channels[1]);
+}
+
+TEST_F (PpmKernel, SetUpChangesInsideBlocksTakeEffectAtTheirSample)
+{
+    // Blocks of every size around the stretch of feed-forward sums the kernel computes ahead;
+    // changes one at a time, in runs on consecutive samples (while the pipeline fills) and on
+    // the first samples of blocks.
+    const int blockSizes[] = { 1, 2, 3, 4, 5, 255, 256, 257, 511, 512, 513, 700, 64, 1100 };
+    const Signal signals[] = { Signal::noise, Signal::bursts, Signal::silenceAfterLoud, Signal::fullScaleSquare };
+    const int length = 16000;
+
+    for (auto path : { PpmDetectorPath::portable, PpmDetectorPath::avx2, PpmDetectorPath::avx512 })
+    {
+        if (! canRun (path))
+            continue;
+
+        std::mt19937 random (1612);
+
+        for (auto signal : signals)
+        {
+            for (int numInputs : { 1, 2 })
+            {
+                const auto in1 = makeSignal (signal, 0, length, 48000.0, random);
+                const auto in2 = makeSignal (signal, 1, length, 48000.0, random);
+
+                PpmSettings settings;
+                setDefaults (settings, 48000.0);
+                std::vector<PpmSetup> setups ((size_t) length);
+                PpmSetup setup = setupOf (settings, 0.0);
+                setup.holdSamples = 300.0; // holds expire and decay here
+                std::uniform_int_distribution<int> chance (0, 199), field (0, 7), run (1, 6);
+
+                for (int i = 0; i < length; ++i)
+                {
+                    if (chance (random) == 0 || i % 1100 == 0)
+                        for (int r = run (random); r > 0; --r)
+                        {
+                            const auto f = setupFields[field (random)];
+                            setup.*f = randomValue (f, random);
+                        }
+
+                    setups[(size_t) i] = setup;
+                }
+
+                Metered kernel, reference;
+                int block = 0;
+
+                for (int start = 0; start < length; ++block)
+                {
+                    const int n = std::min (blockSizes[(size_t) block % std::size (blockSizes)], length - start);
+                    meterBoth (in1, in2, start, n, numInputs, setups, path, kernel, reference);
+                    start += n;
+
+                    SCOPED_TRACE (testing::Message() << "path " << (int) path << " signal " << (int) signal << " inputs "
+                                                     << numInputs << " at sample " << start);
+                    expectSame (kernel, reference, block);
+
+                    if (::testing::Test::HasFailure())
+                        return;
+                }
+            }
+        }
+    }
+}
+
+TEST_F (PpmKernel, AChangeAtOneSampleOfABlockMetersFromThatSample)
+{
+    // One change of one field at sample `at` of a block of 512: the kernel meters as the
+    // reference does, and the reference with the change one sample later ends elsewhere, so a
+    // change taken a sample early or late shows.
+    struct Case
+    {
+        const char* what;
+        Signal signal;
+        SetupField field;
+        double before, after;
+    };
+
+    const Case cases[] = {
+        { "matrix", Signal::noise, &PpmSetup::lrms, 0.0, 1.0 },
+        { "reference inverse", Signal::noise, &PpmSetup::referenceGainInverse, 2.0, 3.0 },
+        { "attack", Signal::fullScaleSquare, &PpmSetup::attackCoefficient, 0.001, 0.003 }, // rising throughout
+        { "release", Signal::silenceAfterLoud, &PpmSetup::releaseCoefficient, 1.0e-4, 2.0e-3 }, // falling
+        { "over reference", Signal::fullScaleSquare, &PpmSetup::overReferenceStep, 0.0, 1.0 / 3.0 },
+        { "hold time", Signal::silenceAfterLoud, &PpmSetup::holdSamples, 1.0e9, 0.0 },
+    };
+    const int changeSamples[] = { 1, 2, 3, 4, 200, 255, 256, 257, 510 };
+    const int n = 512;
+
+    for (auto path : { PpmDetectorPath::portable, PpmDetectorPath::avx2, PpmDetectorPath::avx512 })
+    {
+        if (! canRun (path))
+            continue;
+
+        for (const auto& c : cases)
+        {
+            std::mt19937 random (77);
+            // Two blocks: the first brings the meter up, the second holds the change.
+            const auto in1 = makeSignal (c.signal, 0, 2 * n, 48000.0, random);
+            const auto in2 = makeSignal (c.signal, 1, 2 * n, 48000.0, random);
+            PpmSettings settings;
+            setDefaults (settings, 48000.0);
+            PpmSetup setup = setupOf (settings, 0.0);
+            setup.referenceGainInverse = 1.5; // full scale lies below the highest over threshold
+            setup.*c.field = c.before;
+
+            for (int at : changeSamples)
+            {
+                const auto script = [&] (int changeAt)
+                {
+                    std::vector<PpmSetup> setups ((size_t) (2 * n), setup);
+
+                    for (int i = n + changeAt; i < 2 * n; ++i)
+                        setups[(size_t) i].*c.field = c.after;
+
+                    return setups;
+                };
+
+                const auto setups = script (at), later = script (at + 1);
+                Metered kernel, reference, referenceLater, unused;
+                meterBoth (in1, in2, 0, n, 2, setups, path, kernel, reference);
+                meterBoth (in1, in2, 0, n, 2, later, path, unused, referenceLater);
+                meterBoth (in1, in2, n, n, 2, setups, path, kernel, reference);
+                meterBoth (in1, in2, n, n, 2, later, path, unused, referenceLater);
+
+                SCOPED_TRACE (testing::Message() << c.what << " at " << at << " path " << (int) path);
+                expectSame (kernel, reference, 1);
+                const auto& a = reference.channels[0];
+                const auto& b = referenceLater.channels[0];
+                EXPECT_TRUE (a.level != b.level || a.hold != b.hold || a.overCount != b.overCount);
+            }
+        }
+    }
+}
+
+TEST_F (PpmKernel, TheLiveSetUpIsReadFromTheRecordAndTheParameter)
+{
+    // Each value the detector reads, changed in the record (or the parameter): metering the
+    // record live gives what the same set-up given per sample gives, and not what the set-up
+    // before the change gives.
+    using RecordField = Relaxed<double> PpmSettings::*;
+
+    struct Case
+    {
+        const char* what;
+        RecordField record; // null: the LR/MS parameter
+        SetupField field;
+        double value;
+    };
+
+    const Case cases[] = {
+        { "LR/MS", nullptr, &PpmSetup::lrms, 1.0 },
+        { "mid gain", &PpmSettings::msValue, &PpmSetup::msValue, 0.1 },
+        { "reference inverse", &PpmSettings::referenceGainInverse, &PpmSetup::referenceGainInverse, 7.0 },
+        { "attack", &PpmSettings::attackCoefficient, &PpmSetup::attackCoefficient, 0.5 },
+        { "release", &PpmSettings::releaseCoefficient, &PpmSetup::releaseCoefficient, 0.2 },
+        { "hold time", &PpmSettings::holdSamples, &PpmSetup::holdSamples, 0.0 },
+        { "over count limit", &PpmSettings::overCountLimit, &PpmSetup::overCountLimit, 1.0 },
+        { "over reference", &PpmSettings::overReferenceStep, &PpmSetup::overReferenceStep, 1.0 },
+    };
+
+    // Loud noise: overs come and go, the holds rise and expire.
+    std::mt19937 random (5);
+    const int n = 3000;
+    auto in1 = makeSignal (Signal::noise, 0, n, 48000.0, random), in2 = makeSignal (Signal::noise, 1, n, 48000.0, random);
+
+    for (auto* in : { &in1, &in2 })
+        for (auto& x : *in)
+            x *= 3.0f;
+
+    for (const auto& c : cases)
+    {
+        PpmSettings settings;
+        setDefaults (settings, 48000.0);
+        applySetting (settings, overCountSetting, 0.5f, 48000.0);
+        settings.holdSamples = 500.0;
+        Relaxed<double> lrms { 0.0 };
+        const auto before = setupOf (settings, 0.0);
+
+        // The other lane of the matrix, so that the mid gain shows.
+        if (c.record == &PpmSettings::msValue)
+            lrms = 1.0;
+
+        if (c.record == nullptr)
+            lrms = c.value;
+        else
+            (settings.*c.record) = c.value;
+
+        const auto after = setupOf (settings, lrms);
+        ASSERT_EQ (after.*c.field, c.value) << c.what;
+
+        Metered live, given, old;
+        PpmState liveState { live.left, live.right, live.channels[0], live.channels[1] };
+        meterPpmBlock ({ in1.data(), in2.data(), n }, liveState, settings, lrms);
+
+        std::vector<PpmSetup> setups ((size_t) n, after);
+        PpmState givenState { given.left, given.right, given.channels[0], given.channels[1] };
+        meterPpmBlock ({ in1.data(), in2.data(), n }, givenState, setups.data(), fastestPpmDetectorPath());
+
+        auto beforeSetup = before;
+        beforeSetup.lrms = lrms.get();
+        beforeSetup.*c.field = before.*c.field;
+        std::vector<PpmSetup> oldSetups ((size_t) n, beforeSetup);
+        PpmState oldState { old.left, old.right, old.channels[0], old.channels[1] };
+        meterPpmBlock ({ in1.data(), in2.data(), n }, oldState, oldSetups.data(), fastestPpmDetectorPath());
+
+        SCOPED_TRACE (c.what);
+        expectSame (live, given, 0);
+        EXPECT_FALSE (live.channels[0].level == old.channels[0].level && live.channels[0].hold == old.channels[0].hold
+                      && live.channels[0].overCount == old.channels[0].overCount
+                      && live.channels[1].level == old.channels[1].level
+                      && live.channels[1].overCount == old.channels[1].overCount);
+    }
+}
+
 TEST_F (PpmKernel, ANonFiniteSampleMetersAsSilence)
 {
     PpmSettings settings;
     setDefaults (settings, 48000.0);
-    const auto k = blockConstantsOf (settings, 0.0);
+    const Relaxed<double> lrms { 0.0 };
 
     for (float bad : { nanSample, infSample, -infSample })
     {
@@ -171,8 +434,9 @@ TEST_F (PpmKernel, ANonFiniteSampleMetersAsSilence)
 
         IirFilter a1 (48000.0, IirFilter::highPass, 4.0, 0.5, 0.0), a2 = a1, b1 = a1, b2 = a1;
         PpmChannel p1, p2, c1, c2;
-        processPpmBlock (poisoned.data(), poisoned.data(), 256, 2, a1, a2, k, p1, p2);
-        processPpmBlock (clean.data(), clean.data(), 256, 2, b1, b2, k, c1, c2);
+        PpmState poisonedState { a1, a2, p1, p2 }, cleanState { b1, b2, c1, c2 };
+        meterPpmBlock ({ poisoned.data(), poisoned.data(), 256 }, poisonedState, settings, lrms);
+        meterPpmBlock ({ clean.data(), clean.data(), 256 }, cleanState, settings, lrms);
         expectSameChannel (p1, c1, "poisoned", 0);
         expectSameFilter (a1, b1, "poisoned", 0);
     }
@@ -184,7 +448,7 @@ struct Detector
 {
     explicit Detector (double sampleRate) : rate (sampleRate) { setDefaults (settings, sampleRate); }
 
-    PpmBlockConstants constants() { return blockConstantsOf (settings, 0.0); }
+    PpmConstants constants() { return constantsOf (setupOf (settings, 0.0)); }
 
     void run (double s1, double s2, int count)
     {
@@ -280,7 +544,8 @@ TEST_F (PpmKernel, HoldAgeStopsAtTheThirtyTwoBitLimit)
     PpmChannel reference { 0.0, 0.5, 0.0, maximumHoldAge - 3 }, unused;
     IirFilter f (48000.0, IirFilter::highPass, 4.0, 0.5, 0.0), g = f;
     std::vector<float> silence (10, 0.0f);
-    referencePpmBlock (silence.data(), silence.data(), 10, 2, f, g, d.constants(), reference, unused);
+    const std::vector<PpmSetup> setups (10, setupOf (d.settings, 0.0));
+    referencePpmBlock (silence.data(), silence.data(), 10, 2, f, g, setups.data(), reference, unused);
     EXPECT_EQ (reference.holdAge, maximumHoldAge);
 }
 

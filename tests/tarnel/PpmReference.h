@@ -8,13 +8,15 @@
 namespace velk::tarnel
 {
 /** The PPM detector sample by sample, written plainly from its description: the oracle the
-    vector kernel must match bit for bit. */
+    vector kernel must match bit for bit. Sample i meters with setups[i]. */
 inline void referencePpmBlock (const float* input1, const float* input2, int numSamples, int numInputs,
-                               IirFilter& highPassLeft, IirFilter& highPassRight, const PpmBlockConstants& k,
+                               IirFilter& highPassLeft, IirFilter& highPassRight, const PpmSetup* setups,
                                PpmChannel& left, PpmChannel& right)
 {
     if (numInputs <= 0)
         return;
+
+    PpmConstants k {};
 
     const auto overStep = [&k] (double& count, float s)
     {
@@ -47,6 +49,7 @@ inline void referencePpmBlock (const float* input1, const float* input2, int num
 
     for (int i = 0; i < numSamples; ++i)
     {
+        k = constantsOf (setups[i]); // read afresh for every sample
         float a, b;
 
         if (numInputs >= 2)
