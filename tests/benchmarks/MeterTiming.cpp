@@ -2,7 +2,9 @@
 // own test host and, when built with lilv, LV2 meters for comparison. The subjects take turns
 // on the same signal, round after round; the best round of each counts.
 //
-//   meter_timing --vst <plugin.so> [--lv2 <uri>]... [--rounds N] [--seconds S] [--rate R]
+//   meter_timing --vst <plugin.so>... [--lv2 <uri>]... [--rounds N] [--seconds S] [--rate R]
+//
+// Several --vst builds of one plug-in (say before and after a change) are timed side by side.
 
 #include "VstPluginHost.h"
 
@@ -156,7 +158,7 @@ private:
 
 int main (int argc, char** argv)
 {
-    std::string vstPath;
+    std::vector<std::string> vstPaths;
     std::vector<std::string> lv2Uris;
     int rounds = 15;
     double seconds = 1.0;
@@ -167,7 +169,7 @@ int main (int argc, char** argv)
         const std::string arg = argv[i];
 
         if (arg == "--vst")
-            vstPath = argv[i + 1];
+            vstPaths.emplace_back (argv[i + 1]);
         else if (arg == "--lv2")
             lv2Uris.emplace_back (argv[i + 1]);
         else if (arg == "--rounds")
@@ -178,9 +180,9 @@ int main (int argc, char** argv)
             rate = std::atof (argv[i + 1]);
     }
 
-    if (vstPath.empty())
+    if (vstPaths.empty())
     {
-        std::fprintf (stderr, "usage: %s --vst <plugin.so> [--lv2 <uri>]... [--rounds N] [--seconds S] [--rate R]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s --vst <plugin.so>... [--lv2 <uri>]... [--rounds N] [--seconds S] [--rate R]\n", argv[0]);
         return 2;
     }
 
@@ -193,18 +195,27 @@ int main (int argc, char** argv)
     const int maxBlock = 512;
     std::vector<Subject> subjects;
 
-    velk::testhost::VstPlugin vst (vstPath);
-    Vst2::AEffect* effect = vst.create();
+    std::vector<std::unique_ptr<velk::testhost::VstPlugin>> vsts;
 
-    if (effect == nullptr)
+    for (const auto& path : vstPaths)
     {
-        std::fprintf (stderr, "cannot load %s: %s\n", vstPath.c_str(), vst.lastError().c_str());
-        return 1;
+        auto vst = std::make_unique<velk::testhost::VstPlugin> (path);
+        Vst2::AEffect* effect = vst->create();
+
+        if (effect == nullptr)
+        {
+            std::fprintf (stderr, "cannot load %s: %s\n", path.c_str(), vst->lastError().c_str());
+            return 1;
+        }
+
+        vst->start (rate, maxBlock);
+        const auto name = vstPaths.size() > 1 ? "ours " + std::to_string (vsts.size() + 1) + " (VST 2.4)" : std::string ("ours (VST 2.4)");
+        subjects.push_back ({ name, [effect] (const float* const* in, float* const* out, int n)
+                              { effect->processReplacing (effect, const_cast<float**> (in), const_cast<float**> (out), n); } });
+        vsts.push_back (std::move (vst));
     }
 
-    vst.start (rate, maxBlock);
-    subjects.push_back ({ "ours (VST 2.4)", [effect] (const float* const* in, float* const* out, int n)
-                          { effect->processReplacing (effect, const_cast<float**> (in), const_cast<float**> (out), n); } });
+    const size_t firstPeer = vsts.size();
 
 #if VELK_HAVE_LILV
     LilvWorld* world = lilv_world_new();
@@ -251,13 +262,17 @@ int main (int argc, char** argv)
                 for (size_t k = 0; k < subjects.size(); ++k)
                     best[s][b][k] = std::min (best[s][b][k], timePass (subjects[k], signals[s], blockSizes[b], output));
 
+    for (size_t k = 0; k < vstPaths.size() && vstPaths.size() > 1; ++k)
+        std::printf ("ours %zu: %s\n", k + 1, vstPaths[k].c_str());
+
     std::printf ("%.0f Hz, best of %d interleaved rounds of %.2f s each, ns per stereo frame\n", rate, rounds, seconds);
     std::printf ("%-10s %6s", "signal", "block");
 
     for (const auto& subject : subjects)
         std::printf (" %22s", subject.name.c_str());
 
-    std::printf ("%s\n", subjects.size() > 1 ? "  ours/first peer" : "");
+    const bool hasPeer = subjects.size() > firstPeer;
+    std::printf ("%s\n", hasPeer ? "  ours/first peer" : "");
 
     for (size_t s = 0; s < 2; ++s)
         for (size_t b = 0; b < 3; ++b)
@@ -267,14 +282,18 @@ int main (int argc, char** argv)
             for (size_t k = 0; k < subjects.size(); ++k)
                 std::printf (" %22.2f", best[s][b][k]);
 
-            if (subjects.size() > 1)
-                std::printf ("  %.2f", best[s][b][0] / best[s][b][1]);
+            if (hasPeer)
+                std::printf ("  %.2f", best[s][b][0] / best[s][b][firstPeer]);
 
             std::printf ("\n");
         }
 
-    vst.stop();
-    vst.close();
+    for (auto& vst : vsts)
+    {
+        vst->stop();
+        vst->close();
+    }
+
 #if VELK_HAVE_LILV
     peers.clear();
     lilv_world_free (world);
