@@ -59,38 +59,67 @@ VELK_INLINE To bitsOf (From value) noexcept
     return to;
 }
 
-/** Reads the processor's parameter and the process-wide record, as they are now. */
+/** A set-up's bits. */
+VELK_INLINE SetupBits bitsOfSetup (const PpmSetup& s) noexcept
+{
+    return { bitsOf<std::uint64_t> (s.lrms), bitsOf<std::uint64_t> (s.msValue),
+             bitsOf<std::uint64_t> (s.referenceGainInverse), bitsOf<std::uint64_t> (s.attackCoefficient),
+             bitsOf<std::uint64_t> (s.releaseCoefficient), bitsOf<std::uint64_t> (s.holdSamples),
+             bitsOf<std::uint64_t> (s.overCountLimit), bitsOf<std::uint64_t> (s.overReferenceStep) };
+}
+
+// A reader gives the set-up of a sample (read) and, for every sample, whether it may differ from
+// the one in force (mayHaveChanged), which the loop asks cheaply; only a read compares the
+// values.
+
+/** The processor's parameter and the process-wide record, as they are now. Between reads it
+    watches the record's generation word, which every writer moves on after writing, and the
+    parameter itself: two compares a sample. */
 struct LiveReader
 {
+    static constexpr bool fixed = false, mono = false;
+
     const PpmSettings& settings;
     const Relaxed<double>& lrms;
+    std::uint32_t generation = 0; // as at the last read
 
-    VELK_INLINE SetupBits read (int) const noexcept
+    VELK_INLINE bool mayHaveChanged (int, const SetupBits& inForce) const noexcept
     {
-        // The field addresses are formed from the two bases at every read, rather than kept in
-        // registers of their own that the loop needs for the detector.
-        const PpmSettings* s = &settings;
-        const Relaxed<double>* parameter = &lrms;
-        asm volatile ("" : "+r" (s), "+r" (parameter));
-        return { loadBits (*parameter), loadBits (s->msValue), loadBits (s->referenceGainInverse),
-                 loadBits (s->attackCoefficient), loadBits (s->releaseCoefficient), loadBits (s->holdSamples),
-                 loadBits (s->overCountLimit), loadBits (s->overReferenceStep) };
+        return settings.generation.load (std::memory_order_acquire) != generation || loadBits (lrms) != inForce.lrms;
+    }
+
+    SetupBits read (int) noexcept
+    {
+        // The word first: a write after it shows in the word again.
+        generation = settings.generation.load (std::memory_order_acquire);
+        const PpmSettings& s = settings;
+        return { loadBits (lrms), loadBits (s.msValue), loadBits (s.referenceGainInverse),
+                 loadBits (s.attackCoefficient), loadBits (s.releaseCoefficient), loadBits (s.holdSamples),
+                 loadBits (s.overCountLimit), loadBits (s.overReferenceStep) };
     }
 };
 
 /** A given set-up for every sample. */
 struct ScriptedReader
 {
+    static constexpr bool fixed = false, mono = false;
+
     const PpmSetup* setups;
 
-    VELK_INLINE SetupBits read (int i) const noexcept
-    {
-        const auto& s = setups[i];
-        return { bitsOf<std::uint64_t> (s.lrms), bitsOf<std::uint64_t> (s.msValue),
-                 bitsOf<std::uint64_t> (s.referenceGainInverse), bitsOf<std::uint64_t> (s.attackCoefficient),
-                 bitsOf<std::uint64_t> (s.releaseCoefficient), bitsOf<std::uint64_t> (s.holdSamples),
-                 bitsOf<std::uint64_t> (s.overCountLimit), bitsOf<std::uint64_t> (s.overReferenceStep) };
-    }
+    VELK_INLINE bool mayHaveChanged (int i, const SetupBits& inForce) const noexcept { return read (i) != inForce; }
+    VELK_INLINE SetupBits read (int i) const noexcept { return bitsOfSetup (setups[i]); }
+};
+
+/** One set-up for the block, and one meter: the second lane of the detector follows the first
+    (the second input only runs through its high-pass). */
+struct MonoReader
+{
+    static constexpr bool fixed = true, mono = true;
+
+    SetupBits bits;
+
+    VELK_INLINE bool mayHaveChanged (int, const SetupBits&) const noexcept { return false; }
+    VELK_INLINE SetupBits read (int) const noexcept { return bits; }
 };
 
 [[gnu::noinline]] PpmConstants constantsOfBits (const SetupBits& b) noexcept
@@ -207,7 +236,7 @@ PpmDetectorPath fastestPpmDetectorPath() noexcept
 namespace
 {
 template <typename Reader>
-void meter (PpmDetectorPath path, const PpmInput& input, PpmState& state, const Reader& reader) noexcept
+void meter (PpmDetectorPath path, const PpmInput& input, PpmState& state, const Reader reader) noexcept
 {
     if (input.numSamples <= 0)
         return;
@@ -230,6 +259,15 @@ void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSettings& s
 void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSetup* setups, PpmDetectorPath path) noexcept
 {
     meter (canRun (path) ? path : PpmDetectorPath::portable, input, state, ScriptedReader { setups });
+}
+
+void meterMonoPpmBlock (const PpmInput& input, IirFilter& highPass, IirFilter& secondHighPass, PpmChannel& channel,
+                        PpmSetup setup, PpmDetectorPath path) noexcept
+{
+    setup.lrms = 0.0;
+    PpmChannel follower = channel;
+    PpmState state { highPass, secondHighPass, channel, follower };
+    meter (canRun (path) ? path : PpmDetectorPath::portable, input, state, MonoReader { bitsOfSetup (setup) });
 }
 
 void filterAndScale (const PpmInput& input, IirFilter& highPassLeft, IirFilter& highPassRight, const PpmConstants& k,

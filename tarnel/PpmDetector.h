@@ -94,6 +94,12 @@ void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSettings& s
 /** The same with a given set-up for every sample (setups[i] for sample i) on a given path. */
 void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSetup* setups, PpmDetectorPath path) noexcept;
 
+/** The mono meter's block: one meter channel from input.left with highPass; input.right, when
+    not null, only runs through secondHighPass, whose output is never metered. One set-up for
+    the whole block (its LR/MS and mid gain unused). */
+void meterMonoPpmBlock (const PpmInput& input, IirFilter& highPass, IirFilter& secondHighPass, PpmChannel& channel,
+                        PpmSetup setup, PpmDetectorPath path = fastestPpmDetectorPath()) noexcept;
+
 /** The first stage alone, on the baseline instruction set: the high-pass, the matrix,
     rectification and scaling. Writes numSamples pairs (meter channel 1, meter channel 2) of
     single-precision values, widened, to scaled. */

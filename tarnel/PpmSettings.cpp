@@ -164,8 +164,10 @@ void applySetting (PpmSettings& s, int index, float value, double sampleRate)
             break;
 
         default:
-            break;
+            return;
     }
+
+    s.changed();
 }
 
 void deriveRateValues (PpmSettings& s, double fs)
@@ -174,6 +176,7 @@ void deriveRateValues (PpmSettings& s, double fs)
     s.attackCoefficient = integrationMs > 0.05 ? 1.0 - std::pow (0.01, 1.0 / (integrationMs * fs * 0.001)) : 1.0;
     s.releaseCoefficient = 1.0 - std::pow (0.0625, 1.0 / (s.returnTimeMs * fs * 0.001));
     s.holdSamples = s.holdTimeMs * 0.001 * fs;
+    s.changed();
 }
 
 float getSetting (const PpmSettings& s, int index)
@@ -253,6 +256,7 @@ void clearSettings (PpmSettings& s)
 
     s.overValue = 0.0f;
     s.overReferenceValue = 0.0f;
+    s.changed();
 }
 
 juce::String storedValuePath (int index)

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 
 namespace velk::tarnel
@@ -30,6 +32,13 @@ struct PpmSettings
     Relaxed<float> overReferenceValue;
     Relaxed<double> overReferenceStep;     // 0, 1/3, 2/3 or 1
     Relaxed<double> msValue;
+
+    /** Moved on by every writer of the record after it has written its values, so that a
+        reader can watch one word instead of all of them. */
+    std::atomic<std::uint32_t> generation { 0 };
+
+    /** Call after writing fields of the record directly. */
+    void changed() noexcept { generation.fetch_add (1, std::memory_order_release); }
 };
 
 /** One numbering of the host parameters and the set-up values; the editor's command ids use

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IirFilter.h"
+#include "tarnel/PpmDetector.h"
 
 #include <cstdint>
 
@@ -35,6 +36,13 @@ constexpr std::int32_t maximumHoldAge = INT32_MAX;
     allocation, no lock, no system call. */
 void meterMonoPpm (const float* input0, const float* input1, int numSamples, IirFilter& highPass0,
                    IirFilter& highPass1, const MonoPpmConstants& k, MonoPpmState& state) noexcept;
+
+/** The same on a given instruction-set path (the fastest this machine runs above). The kernel
+    is the stereo PPM's with one set-up for the block; the second input's high-pass runs in the
+    lane the meter does not read. */
+void meterMonoPpm (const float* input0, const float* input1, int numSamples, IirFilter& highPass0,
+                   IirFilter& highPass1, const MonoPpmConstants& k, MonoPpmState& state,
+                   tarnel::PpmDetectorPath path) noexcept;
 
 /** The same detector, one plain step after another through the filters' own processSample.
     Slow; the oracle that meterMonoPpm must match bit for bit. */

@@ -283,7 +283,9 @@ TEST (MonoPpmDetector, SecondInputRunsItsFilterButNeverReachesTheMeter)
         IirFilter a0 = inputHighPass (rate), a1 = inputHighPass (rate);
         IirFilter b0 = inputHighPass (rate), b1 = inputHighPass (rate);
         MonoPpmState withSecond, withoutSecond;
-        auto* meter = fast ? &meterMonoPpm : &meterMonoPpmReference;
+        using Meter = void (*) (const float*, const float*, int, IirFilter&, IirFilter&, const MonoPpmConstants&,
+                                MonoPpmState&) noexcept;
+        const Meter meter = fast ? static_cast<Meter> (&meterMonoPpm) : static_cast<Meter> (&meterMonoPpmReference);
 
         meter (first.data(), second.data(), 777, a0, a1, k, withSecond);
         meter (first.data(), nullptr, 777, b0, b1, k, withoutSecond);
@@ -361,6 +363,12 @@ class Kernel : public ::testing::TestWithParam<KernelCase> {};
 
 TEST_P (Kernel, MatchesTheSampleBySampleReferenceBitForBit)
 {
+  for (auto path : { tarnel::PpmDetectorPath::portable, tarnel::PpmDetectorPath::avx2, tarnel::PpmDetectorPath::avx512 })
+  {
+    if (! tarnel::canRun (path))
+        continue;
+
+    SCOPED_TRACE (testing::Message() << "path " << (int) path);
     const auto& c = GetParam();
     IirFilter fast0 = inputHighPass (c.rate), fast1 = inputHighPass (c.rate);
     IirFilter ref0 = inputHighPass (c.rate), ref1 = inputHighPass (c.rate);
@@ -376,7 +384,7 @@ TEST_P (Kernel, MatchesTheSampleBySampleReferenceBitForBit)
         const float* in1 = c.twoInputs ? second.data() : nullptr;
         const double holdBefore = fast.hold;
 
-        meterMonoPpm (first.data(), in1, length, fast0, fast1, c.k, fast);
+        meterMonoPpm (first.data(), in1, length, fast0, fast1, c.k, fast, path);
         meterMonoPpmReference (first.data(), in1, length, ref0, ref1, c.k, reference);
 
         ASSERT_TRUE (sameState (fast, reference)) << c.name << ", block of " << length;
@@ -397,6 +405,7 @@ TEST_P (Kernel, MatchesTheSampleBySampleReferenceBitForBit)
     {
         EXPECT_TRUE (holdFell) << c.name;
     }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P (
