@@ -76,6 +76,18 @@ struct LiveReader
     }
 };
 
+/** Reads a given record as it is now, with an LR/MS value of 0. */
+struct RecordReader
+{
+    const VuSettings& record;
+
+    VELK_INLINE SetupBits read (int) const noexcept
+    {
+        return { 0u, 0u, loadBits (record.vuType), loadBits (record.referenceGainInverse),
+                 loadBits (record.overReferenceStep), loadBits (record.overCountLimit) };
+    }
+};
+
 /** A given set-up for every sample. */
 struct ScriptedReader
 {
@@ -275,6 +287,12 @@ void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const V
                    const Relaxed<float>& lrmsParameter) noexcept
 {
     meter (fastestVuDetectorPath(), input, state, timing, LiveReader { lrmsParameter });
+}
+
+void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
+                   const VuSettings& record) noexcept
+{
+    meter (fastestVuDetectorPath(), input, state, timing, RecordReader { record });
 }
 
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
