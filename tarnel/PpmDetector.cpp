@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <immintrin.h>
+#include <type_traits>
 
 // The detector's arithmetic, arranged for speed. Every value is computed by the same
 // operations in the same order as the sample-by-sample rule; only the arrangement differs:

@@ -115,6 +115,46 @@ void ppmDetector (benchmark::State& state)
     perFrame (state, blockSize);
 }
 
+// The kernel as the processors run it: the stereo meter reading the record and the LR/MS
+// parameter live (watching the record's generation word), the mono meter with one set-up a
+// block and its second input through the unmetered lane.
+template <bool mono>
+void ppmLive (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const auto signal = makeSignal();
+
+    velk::tarnel::PpmSettings settings;
+    for (int index : velk::tarnel::storedSettingOrder)
+        velk::tarnel::applySetting (settings, index, velk::tarnel::readStoredSetting (index), sampleRate);
+
+    const velk::Relaxed<double> lrms { 0.0 };
+    const auto setup = velk::tarnel::setupOf (settings, 0.0);
+    velk::IirFilter left (sampleRate, velk::IirFilter::highPass, 4.0, 0.5, 0.0), right = left;
+    velk::tarnel::PpmChannel one, two;
+    velk::tarnel::PpmState channels { left, right, one, two };
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        if (position + blockSize > signal.getNumSamples())
+            position = 0;
+
+        const velk::tarnel::PpmInput input { signal.getReadPointer (0, position), signal.getReadPointer (1, position), blockSize };
+
+        if constexpr (mono)
+            velk::tarnel::meterMonoPpmBlock (input, left, right, one, setup);
+        else
+            velk::tarnel::meterPpmBlock (input, channels, settings, lrms);
+
+        benchmark::DoNotOptimize (one);
+        benchmark::DoNotOptimize (two);
+        position += blockSize;
+    }
+
+    perFrame (state, blockSize);
+}
+
 // The kernel's two stages on their own, in stretches of 64 as the kernel runs them.
 void ppmStages (benchmark::State& state, bool filterStage)
 {
@@ -163,6 +203,8 @@ BENCHMARK_CAPTURE (ppmProcessBlock, MS, 1.0f)->Arg (64)->Arg (256)->Arg (512);
 // Second argument: the instruction set (0 baseline, 1 AVX2, 2 AVX-512).
 BENCHMARK_TEMPLATE (ppmDetector, true)->Name ("ppmKernel")->ArgsProduct ({ { 256, 512 }, { 0, 1, 2 } });
 BENCHMARK_TEMPLATE (ppmDetector, false)->Name ("ppmReference")->Args ({ 512, 0 });
+BENCHMARK_TEMPLATE (ppmLive, false)->Name ("ppmKernelLive")->Arg (64)->Arg (512);
+BENCHMARK_TEMPLATE (ppmLive, true)->Name ("monoPpmKernel")->Arg (64)->Arg (512);
 
 int main (int argc, char** argv)
 {
