@@ -1,9 +1,11 @@
 #include "PpmReference.h"
 #include "TarnelTestSupport.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace velk::tarnel
@@ -418,6 +420,59 @@ TEST_F (PpmKernel, TheLiveSetUpIsReadFromTheRecordAndTheParameter)
                       && live.channels[1].level == old.channels[1].level
                       && live.channels[1].overCount == old.channels[1].overCount);
     }
+}
+
+TEST_F (PpmKernel, GenerationMovesWithoutAChangeOfValueLeaveTheMeteringAsItIs)
+{
+    // Another thread moves the record's generation word on (writing the values it holds) while
+    // blocks of every size meter live: each move makes the kernel read the set-up again inside
+    // the block, and an unchanged set-up must go on metering exactly as without the moves.
+    std::mt19937 random (9);
+    const int length = 60000;
+    auto in1 = makeSignal (Signal::noise, 0, length, 48000.0, random), in2 = makeSignal (Signal::bursts, 1, length, 48000.0, random);
+
+    PpmSettings settings;
+    setDefaults (settings, 48000.0);
+    settings.holdSamples = 300.0;
+    const Relaxed<double> lrms { 1.0 };
+    const std::vector<PpmSetup> setups ((size_t) length, setupOf (settings, lrms));
+
+    std::atomic<bool> done { false };
+    std::atomic<int> moves { 0 };
+    std::thread writer ([&]
+    {
+        while (! done.load())
+        {
+            applySetting (settings, midAttenuationSetting, (float) settings.msValue.get(), 48000.0);
+            moves.fetch_add (1);
+        }
+    });
+
+    Metered live, given;
+    const int blockSizes[] = { 1, 7, 64, 255, 256, 257, 512, 1100 };
+
+    for (int round = 0; round < 20 && ! ::testing::Test::HasFailure(); ++round)
+    {
+        for (int start = 0, block = 0; start < length; ++block)
+        {
+            const int n = std::min (blockSizes[(size_t) (block + round) % std::size (blockSizes)], length - start);
+            PpmState liveState { live.left, live.right, live.channels[0], live.channels[1] };
+            meterPpmBlock ({ in1.data() + start, in2.data() + start, n }, liveState, settings, lrms);
+            PpmState givenState { given.left, given.right, given.channels[0], given.channels[1] };
+            meterPpmBlock ({ in1.data() + start, in2.data() + start, n }, givenState, setups.data() + start,
+                           fastestPpmDetectorPath());
+            start += n;
+            SCOPED_TRACE (testing::Message() << "round " << round << " at sample " << start);
+            expectSame (live, given, block);
+
+            if (::testing::Test::HasFailure())
+                break;
+        }
+    }
+
+    done = true;
+    writer.join();
+    EXPECT_GT (moves.load(), 0);
 }
 
 TEST_F (PpmKernel, ANonFiniteSampleMetersAsSilence)

@@ -190,6 +190,39 @@ TEST (PpmSettingValues, IndicesOutsideTheSetUpRangeChangeNothing)
 //==============================================================================
 using StoredDefaults = StoreTest;
 
+TEST (PpmSettingValues, EveryWriterMovesTheGenerationOnAfterItsValues)
+{
+    // The metering watches this one word inside a block: a writer that left it would go
+    // unseen until the next block.
+    PpmSettings s;
+    auto generation = s.generation.load();
+
+    const auto movedOn = [&]
+    {
+        const auto now = s.generation.load();
+        const bool moved = now != generation;
+        generation = now;
+        return moved;
+    };
+
+    for (int index = referenceSetting; index <= midAttenuationSetting; ++index)
+    {
+        applySetting (s, index, 0.25f, 48000.0);
+        EXPECT_TRUE (movedOn()) << index;
+    }
+
+    deriveRateValues (s, 96000.0);
+    EXPECT_TRUE (movedOn());
+    clearSettings (s);
+    EXPECT_TRUE (movedOn());
+
+    for (int index : { (int) holdSetting, (int) lrmsSetting, (int) unusedSetting, 10 })
+    {
+        applySetting (s, index, 0.25f, 48000.0);
+        EXPECT_FALSE (movedOn()) << index << " writes nothing";
+    }
+}
+
 TEST_F (StoredDefaults, ReadWithFallbacksAndNonNumbersAsZero)
 {
     struct Case
