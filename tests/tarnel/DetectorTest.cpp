@@ -475,6 +475,44 @@ TEST_F (PpmKernel, GenerationMovesWithoutAChangeOfValueLeaveTheMeteringAsItIs)
     EXPECT_GT (moves.load(), 0);
 }
 
+TEST_F (PpmKernel, HoldAgesPassingIntoTheirLimitMatchTheReference)
+{
+    // Ages that start young enough for the fast loop and reach their limit a few stretches later,
+    // where the loop with the limit takes over; holds above the levels, so no rise restarts them.
+    std::mt19937 random (31);
+    const int length = 3000;
+    const auto in1 = makeSignal (Signal::noise, 0, length, 48000.0, random);
+    const auto in2 = makeSignal (Signal::sines, 1, length, 48000.0, random);
+    PpmSettings settings;
+    setDefaults (settings, 48000.0);
+    const std::vector<PpmSetup> setups ((size_t) length, setupOf (settings, 0.0));
+
+    for (auto path : { PpmDetectorPath::portable, PpmDetectorPath::avx2, PpmDetectorPath::avx512 })
+    {
+        if (! canRun (path))
+            continue;
+
+        Metered kernel, reference;
+
+        for (auto* m : { &kernel, &reference })
+        {
+            m->channels[0] = PpmChannel { 0.5, 20.0, 0.0, maximumHoldAge - 1100 };
+            m->channels[1] = PpmChannel { 0.5, 20.0, 0.0, maximumHoldAge - 2000 };
+        }
+
+        for (int start = 0, block = 0; start < length; start += 512, ++block)
+        {
+            meterBoth (in1, in2, start, std::min (512, length - start), 2, setups, path, kernel, reference);
+            SCOPED_TRACE (testing::Message() << "path " << (int) path);
+            expectSame (kernel, reference, block);
+        }
+
+        EXPECT_EQ (kernel.channels[0].holdAge, maximumHoldAge);
+        EXPECT_EQ (kernel.channels[1].holdAge, maximumHoldAge);
+        EXPECT_LT (kernel.channels[0].hold, 20.0);
+    }
+}
+
 TEST_F (PpmKernel, ANonFiniteSampleMetersAsSilence)
 {
     PpmSettings settings;
