@@ -187,16 +187,7 @@ namespace
 
 PpmSetup setupOf (const PpmSettings& s, double lrmsParameter) noexcept
 {
-    PpmSetup setup;
-    setup.lrms = lrmsParameter;
-    setup.msValue = s.msValue;
-    setup.referenceGainInverse = s.referenceGainInverse;
-    setup.attackCoefficient = s.attackCoefficient;
-    setup.releaseCoefficient = s.releaseCoefficient;
-    setup.holdSamples = s.holdSamples;
-    setup.overCountLimit = s.overCountLimit;
-    setup.overReferenceStep = s.overReferenceStep;
-    return setup;
+    return setupFrom (s, lrmsParameter, s.msValue);
 }
 
 PpmConstants constantsOf (const PpmSetup& s) noexcept

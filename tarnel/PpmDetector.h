@@ -22,6 +22,30 @@ struct PpmSetup
     double overReferenceStep = 0.0; // 0, 1/3, 2/3 or 1
 };
 
+/** Copies the six values a PPM detector meters with between records that name them alike
+    (the PPM record, a set-up, the mono meter's constants). */
+template <typename To, typename From>
+void copyDetectorValues (To& to, const From& from) noexcept
+{
+    to.referenceGainInverse = from.referenceGainInverse;
+    to.attackCoefficient = from.attackCoefficient;
+    to.releaseCoefficient = from.releaseCoefficient;
+    to.holdSamples = from.holdSamples;
+    to.overCountLimit = from.overCountLimit;
+    to.overReferenceStep = from.overReferenceStep;
+}
+
+/** A set-up from any such record, with the LR/MS parameter and the mid attenuation given. */
+template <typename Values>
+PpmSetup setupFrom (const Values& v, double lrms, double msValue) noexcept
+{
+    PpmSetup setup;
+    setup.lrms = lrms;
+    setup.msValue = msValue;
+    copyDetectorValues (setup, v);
+    return setup;
+}
+
 /** The record's values and the LR/MS parameter as they are now. */
 PpmSetup setupOf (const PpmSettings& settings, double lrmsParameter) noexcept;
 

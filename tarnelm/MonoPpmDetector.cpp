@@ -38,16 +38,8 @@ void meterMonoPpm (const float* input0, const float* input1, int numSamples, Iir
         input1 = nullptr;
     }
 
-    tarnel::PpmSetup setup;
-    setup.referenceGainInverse = k.referenceGainInverse;
-    setup.attackCoefficient = k.attackCoefficient;
-    setup.releaseCoefficient = k.releaseCoefficient;
-    setup.holdSamples = k.holdSamples;
-    setup.overCountLimit = k.overCountLimit;
-    setup.overReferenceStep = k.overReferenceStep;
-
     tarnel::PpmChannel channel { state.level, state.hold, state.overCount, state.holdAge };
-    tarnel::meterMonoPpmBlock ({ input0, input1, numSamples }, highPass0, highPass1, channel, setup, path);
+    tarnel::meterMonoPpmBlock ({ input0, input1, numSamples }, highPass0, highPass1, channel, tarnel::setupFrom (k, 0.0, 0.0), path);
     state.level = channel.level;
     state.hold = channel.hold;
     state.overCount = channel.overCount;

@@ -25,12 +25,7 @@ juce::String holdModeText (float mode)
 MonoPpmConstants constantsOf (const tarnel::PpmSettings& s) noexcept
 {
     MonoPpmConstants k;
-    k.referenceGainInverse = s.referenceGainInverse;
-    k.attackCoefficient = s.attackCoefficient;
-    k.releaseCoefficient = s.releaseCoefficient;
-    k.holdSamples = s.holdSamples;
-    k.overCountLimit = s.overCountLimit;
-    k.overReferenceStep = s.overReferenceStep;
+    tarnel::copyDetectorValues (k, s);
     return k;
 }
 } // namespace

@@ -68,6 +68,21 @@ void ppmProcessBlock (benchmark::State& state, float lrms)
     perFrame (state, blockSize);
 }
 
+/** The detector's set-up (the stored defaults' values), filters and channels. */
+struct DetectorBench
+{
+    DetectorBench()
+    {
+        for (int index : velk::tarnel::storedSettingOrder)
+            velk::tarnel::applySetting (settings, index, velk::tarnel::readStoredSetting (index), sampleRate);
+    }
+
+    velk::tarnel::PpmSettings settings;
+    velk::IirFilter left { sampleRate, velk::IirFilter::highPass, 4.0, 0.5, 0.0 }, right { left };
+    velk::tarnel::PpmChannel one, two;
+    velk::tarnel::PpmState channels { left, right, one, two };
+};
+
 // The detector alone, the vector kernel against the plain sample-by-sample reference, with the
 // set-up given per sample from an array.
 template <bool useKernel>
@@ -83,15 +98,9 @@ void ppmDetector (benchmark::State& state)
 
     const int blockSize = (int) state.range (0);
     const auto signal = makeSignal();
-
-    velk::tarnel::PpmSettings settings;
-    for (int index : velk::tarnel::storedSettingOrder)
-        velk::tarnel::applySetting (settings, index, velk::tarnel::readStoredSetting (index), sampleRate);
-
+    DetectorBench d;
+    auto& [settings, left, right, one, two, channels] = d;
     const std::vector<velk::tarnel::PpmSetup> setups ((size_t) blockSize, velk::tarnel::setupOf (settings, 0.0));
-    velk::IirFilter left (sampleRate, velk::IirFilter::highPass, 4.0, 0.5, 0.0), right = left;
-    velk::tarnel::PpmChannel one, two;
-    velk::tarnel::PpmState channels { left, right, one, two };
     int position = 0;
 
     for (auto _ : state)
@@ -123,16 +132,10 @@ void ppmLive (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     const auto signal = makeSignal();
-
-    velk::tarnel::PpmSettings settings;
-    for (int index : velk::tarnel::storedSettingOrder)
-        velk::tarnel::applySetting (settings, index, velk::tarnel::readStoredSetting (index), sampleRate);
-
+    DetectorBench d;
+    auto& [settings, left, right, one, two, channels] = d;
     const velk::Relaxed<double> lrms { 0.0 };
     const auto setup = velk::tarnel::setupOf (settings, 0.0);
-    velk::IirFilter left (sampleRate, velk::IirFilter::highPass, 4.0, 0.5, 0.0), right = left;
-    velk::tarnel::PpmChannel one, two;
-    velk::tarnel::PpmState channels { left, right, one, two };
     int position = 0;
 
     for (auto _ : state)
