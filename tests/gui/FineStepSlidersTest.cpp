@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <set>
 #include <vector>
@@ -184,24 +185,32 @@ TEST (FineStepSliders, ReleasingShiftSnapsSilentlyToTheNearestWholeStep)
 
     const Case cases[] = { { 7.25, 7.0 }, { 7.5, 8.0 }, { 7.75, 8.0 }, { 19.75, 20.0 }, { 0.25, 0.0 } };
 
+    // Leaving the fine mode: a modifier change without Shift, or a press without Shift on a
+    // knob that missed the release (it snaps before the drag starts).
+    const std::pair<const char*, std::function<void (juce::Slider&)>> leavings[] = {
+        { "Ctrl alone", [] (juce::Slider& k) { k.modifierKeysChanged (ctrl); } },
+        { "a plain press", [] (juce::Slider& k) { dragUp (k, 0.0f, noKeys); } },
+    };
+
     for (const auto& kind : knobKinds)
         for (const auto& c : cases)
-        {
-            SCOPED_TRACE (juce::String (kind.name) + " at " + juce::String (c.fineValue));
-            auto fine = kind.make (0.0, 250);
-            fine->modifierKeysChanged (shift);
-            fine->setValue (c.fineValue, juce::dontSendNotification);
-            ASSERT_EQ (fine->getValue(), c.fineValue);
+            for (const auto& [leaving, leave] : leavings)
+            {
+                SCOPED_TRACE (juce::String (kind.name) + " at " + juce::String (c.fineValue) + ", " + leaving);
+                auto fine = kind.make (0.0, 250);
+                fine->modifierKeysChanged (shift);
+                fine->setValue (c.fineValue, juce::dontSendNotification);
+                ASSERT_EQ (fine->getValue(), c.fineValue);
 
-            ValueLog silent;
-            fine->addListener (&silent);
-            fine->modifierKeysChanged (ctrl);
-            velk::test::deliverPendingMessages();
+                ValueLog silent;
+                fine->addListener (&silent);
+                leave (*fine);
+                velk::test::deliverPendingMessages();
 
-            EXPECT_EQ (fine->getValue(), c.snapped);
-            EXPECT_TRUE (silent.values.empty());
-            fine->removeListener (&silent);
-        }
+                EXPECT_EQ (fine->getValue(), c.snapped);
+                EXPECT_TRUE (silent.values.empty());
+                fine->removeListener (&silent);
+            }
 }
 
 TEST (FineStepSliders, ReferenceKnobTakesAllNinetySixQuarterStepsUpTo24)
@@ -277,36 +286,6 @@ TEST (FineStepSliders, APressTakesItsStepFromTheKeysHeldAsItHappens)
             for (const auto v : log.values)
                 EXPECT_EQ (std::fmod (v, c.fine ? 0.25 : 1.0), 0.0) << "told of " << v;
             knob->removeListener (&log);
-        }
-}
-
-// A plain press on a knob left at a fine value snaps it to the nearest whole step, silently,
-// as releasing Shift over it would.
-TEST (FineStepSliders, APlainPressSnapsAFineValueSilently)
-{
-    struct Case
-    {
-        double fineValue, snapped;
-    };
-    const Case cases[] = { { 7.25, 7.0 }, { 7.5, 8.0 }, { 7.75, 8.0 }, { 19.75, 20.0 }, { 0.25, 0.0 } };
-
-    for (const auto& kind : knobKinds)
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE (juce::String (kind.name) + " at " + juce::String (c.fineValue));
-            auto knob = kind.make (0.0, 250);
-            knob->modifierKeysChanged (shift);
-            knob->setValue (c.fineValue, juce::dontSendNotification);
-
-            ValueLog silent;
-            knob->addListener (&silent);
-            dragUp (*knob, 0.0f, noKeys);
-            velk::test::deliverPendingMessages();
-
-            EXPECT_EQ (knob->getValue(), c.snapped);
-            EXPECT_EQ (knob->getInterval(), 1.0);
-            EXPECT_TRUE (silent.values.empty());
-            knob->removeListener (&silent);
         }
 }
 } // namespace

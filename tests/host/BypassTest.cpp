@@ -152,24 +152,25 @@ TEST (Bypass, AudioPassesBitForBitAndTheMetersStandStillUntilTheBypassEnds)
         ASSERT_EQ (visiblyDifferingPixels (settled, window.capture()), 0) << "the display should stand still on the square";
         EXPECT_EQ (quiet.alteredSamples(), 0) << "the plug-in passes its audio through";
 
+        // Sets the bypass, feeds the loud noise for a while and returns the display then.
+        const auto loudWithBypass = [&] (bool bypass, const char* shot)
+        {
+            EXPECT_EQ (plugin.dispatch (Vst2::effSetBypass, 0, bypass ? 1 : 0), 1);
+            Feeder loud (plugin, loudNoise);
+            window.pump (1500, std::ref (loud));
+            EXPECT_GT (loud.blocks(), 100);
+            EXPECT_EQ (loud.alteredSamples(), 0) << "the audio passes through bit for bit";
+            const auto image = window.capture();
+            save (image, shotName (shot));
+            return image;
+        };
+
         // Bypassed: the loud noise passes untouched and the display does not move.
-        EXPECT_EQ (plugin.dispatch (Vst2::effSetBypass, 0, 1), 1);
-        Feeder bypassed (plugin, loudNoise);
-        window.pump (1500, std::ref (bypassed));
-        const auto duringBypass = window.capture();
-        save (duringBypass, shotName ("2_bypassed_loud"));
-        EXPECT_GT (bypassed.blocks(), 100);
-        EXPECT_EQ (bypassed.alteredSamples(), 0);
-        EXPECT_EQ (visiblyDifferingPixels (settled, duringBypass), 0);
+        EXPECT_EQ (visiblyDifferingPixels (settled, loudWithBypass (true, "2_bypassed_loud")), 0);
 
         // The bypass ends: the same noise moves the meters, and still passes through.
-        EXPECT_EQ (plugin.dispatch (Vst2::effSetBypass, 0, 0), 1);
-        Feeder metered (plugin, loudNoise);
-        window.pump (1500, std::ref (metered));
-        const auto afterBypass = window.capture();
-        save (afterBypass, shotName ("3_metered_loud"));
-        EXPECT_EQ (metered.alteredSamples(), 0);
-        EXPECT_GT (visiblyDifferingPixels (settled, afterBypass), 300) << "the needles should have risen";
+        EXPECT_GT (visiblyDifferingPixels (settled, loudWithBypass (false, "3_metered_loud")), 300)
+            << "the needles should have risen";
     }
 
     plugin.stop();
