@@ -296,6 +296,16 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
         bool opens;
     };
 
+    // A case that opens a file of these bytes made in its folder.
+    const auto file = [] (const char* name, std::string bytes)
+    {
+        return [=] (const fs::path& d)
+        {
+            putFile (d / name, bytes);
+            return d / name;
+        };
+    };
+
     const std::vector<Case> cases {
         { "a program", [] (const fs::path&) { return fs::path ("/usr/bin/id"); }, false },
         { "an executable script", [&] (const fs::path& d)
@@ -342,36 +352,12 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
               executable (d / "others.pdf", fs::perms::others_exec);
               return d / "others.pdf";
           }, false },
-        { "a desktop entry named like a document", [] (const fs::path& d)
-          {
-              putFile (d / "app.desktop.pdf", desktopEntry);
-              return d / "app.desktop.pdf";
-          }, false },
-        { "a desktop entry without an extension", [] (const fs::path& d)
-          {
-              putFile (d / "app-desktop-noext", desktopEntry);
-              return d / "app-desktop-noext";
-          }, false },
-        { "a desktop entry named as a backup", [] (const fs::path& d)
-          {
-              putFile (d / "app.desktop~", desktopEntry);
-              return d / "app.desktop~";
-          }, false },
-        { "a desktop entry after comments and blank lines", [] (const fs::path& d)
-          {
-              putFile (d / "entry.txt", "# Manual\n\n   \n\t# indented\r\n\r\n" + std::string (desktopEntry));
-              return d / "entry.txt";
-          }, false },
-        { "a desktop entry with an indented group and CRLF lines", [] (const fs::path& d)
-          {
-              putFile (d / "entry.pdf", "  [Desktop Entry] \t\r\nType=Application\r\nExec=touch ran\r\n");
-              return d / "entry.pdf";
-          }, false },
-        { "a desktop entry after a byte-order mark", [] (const fs::path& d)
-          {
-              putFile (d / "bom.pdf", "\xef\xbb\xbf" + std::string (desktopEntry));
-              return d / "bom.pdf";
-          }, false },
+        { "a desktop entry named like a document", file ("app.desktop.pdf", desktopEntry), false },
+        { "a desktop entry without an extension", file ("app-desktop-noext", desktopEntry), false },
+        { "a desktop entry named as a backup", file ("app.desktop~", desktopEntry), false },
+        { "a desktop entry after comments and blank lines", file ("entry.txt", "# Manual\n\n   \n\t# indented\r\n\r\n" + std::string (desktopEntry)), false },
+        { "a desktop entry with an indented group and CRLF lines", file ("entry.pdf", "  [Desktop Entry] \t\r\nType=Application\r\nExec=touch ran\r\n"), false },
+        { "a desktop entry after a byte-order mark", file ("bom.pdf", "\xef\xbb\xbf" + std::string (desktopEntry)), false },
         { "a desktop entry behind more comment lines than the head", [] (const fs::path& d)
           {
               std::string comments;
@@ -392,11 +378,7 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
               fs::permissions (d / "program.pdf", fs::perms::owner_read | fs::perms::owner_write);
               return d / "program.pdf";
           }, false },
-        { "a script after a byte-order mark", [] (const fs::path& d)
-          {
-              putFile (d / "script.pdf", "\xef\xbb\xbf#!/bin/sh\n: > ran\n");
-              return d / "script.pdf";
-          }, false },
+        { "a script after a byte-order mark", file ("script.pdf", "\xef\xbb\xbf#!/bin/sh\n: > ran\n"), false },
         { "the process environment", [] (const fs::path&) { return fs::path ("/proc/self/environ"); }, false },
         { "a link named like a document to the process environment", [] (const fs::path& d)
           {
@@ -413,24 +395,12 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
               return shared;
           }, false },
         { "a document", [] (const fs::path& d) { putFile (d / "manual.pdf", "%PDF"); return d / "manual.pdf"; }, true },
-        { "a document with a byte-order mark", [] (const fs::path& d) { putFile (d / "bom.txt", "\xef\xbb\xbfManual\n"); return d / "bom.txt"; }, true },
-        { "a byte-order mark alone", [] (const fs::path& d) { putFile (d / "bom-only.txt", "\xef\xbb\xbf"); return d / "bom-only.txt"; }, true },
-        { "a document that shows a desktop entry after its first line", [] (const fs::path& d)
-          {
-              putFile (d / "howto.txt", "How to write a launcher:\n[Desktop Entry]\nExec=...\n");
-              return d / "howto.txt";
-          }, true },
-        { "a document with another group first", [] (const fs::path& d)
-          {
-              putFile (d / "settings.ini", "[Desktop Entries]\n[Desktop Entry]\n");
-              return d / "settings.ini";
-          }, true },
-        { "a document that names the program format", [] (const fs::path& d) { putFile (d / "elf.txt", "ELF notes\n"); return d / "elf.txt"; }, true },
-        { "a document named like a desktop file in its middle", [] (const fs::path& d)
-          {
-              putFile (d / "desktop-manual.pdf", "%PDF");
-              return d / "desktop-manual.pdf";
-          }, true },
+        { "a document with a byte-order mark", file ("bom.txt", "\xef\xbb\xbfManual\n"), true },
+        { "a byte-order mark alone", file ("bom-only.txt", "\xef\xbb\xbf"), true },
+        { "a document that shows a desktop entry after its first line", file ("howto.txt", "How to write a launcher:\n[Desktop Entry]\nExec=...\n"), true },
+        { "a document with another group first", file ("settings.ini", "[Desktop Entries]\n[Desktop Entry]\n"), true },
+        { "a document that names the program format", file ("elf.txt", "ELF notes\n"), true },
+        { "a document named like a desktop file in its middle", file ("desktop-manual.pdf", "%PDF"), true },
         { "comment lines filling exactly the head", [] (const fs::path& d)
           {
               std::string comments;
@@ -440,14 +410,10 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
               putFile (d / "comments.txt", comments);
               return d / "comments.txt";
           }, true },
-        { "a long document", [] (const fs::path& d)
-          {
-              putFile (d / "long.pdf", "%PDF-1.4\n" + std::string (1 << 20, 'x'));
-              return d / "long.pdf";
-          }, true },
-        { "an empty document", [] (const fs::path& d) { putFile (d / "empty.txt", ""); return d / "empty.txt"; }, true },
-        { "a one-byte document starting with #", [] (const fs::path& d) { putFile (d / "hash.txt", "#"); return d / "hash.txt"; }, true },
-        { "a document starting with # but not #!", [] (const fs::path& d) { putFile (d / "notes.md", "# Manual\n"); return d / "notes.md"; }, true },
+        { "a long document", file ("long.pdf", "%PDF-1.4\n" + std::string (1 << 20, 'x')), true },
+        { "an empty document", file ("empty.txt", ""), true },
+        { "a one-byte document starting with #", file ("hash.txt", "#"), true },
+        { "a document starting with # but not #!", file ("notes.md", "# Manual\n"), true },
         { "a link chain to a document", [] (const fs::path& d)
           {
               putFile (d / "real.pdf", "%PDF");
