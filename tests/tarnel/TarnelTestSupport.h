@@ -30,6 +30,7 @@ struct ProcessorTestAccess
     static double blockDuration (P& p) { return p.blockDuration; }
     static double blockStartTime (P& p) { return p.blockStartTime; }
     static IirFilter& highPass (P& p, int channel) { return channel == 0 ? p.highPassLeft : p.highPassRight; }
+    static HoldRestartHandOff& holdRestarts (P& p) { return p.holdRestarts; }
 
     static void setLevels (P& p, double left, double right)
     {

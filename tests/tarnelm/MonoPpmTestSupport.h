@@ -30,6 +30,7 @@ struct MonoProcessorTestAccess
     static double& blockStartTime (P& p) { return p.blockStartTime; }
     static IirFilter& highPassLeft (P& p) { return p.highPassLeft; }
     static IirFilter& highPassRight (P& p) { return p.highPassRight; }
+    static HoldRestartHandOff& holdRestarts (P& p) { return p.holdRestarts; }
 
     /** Replaces the input high-pass filters by pass-through ones, so a test sets the
         detector's input sample exactly. */
