@@ -58,7 +58,8 @@ public:
         processor's sample rate. Other indices do nothing. */
     void setInternalParameter (float value, int index);
 
-    /** One stored default by mono set index (2..7), without range check. */
+    /** One stored default by mono set index (2..7, and 0 for the stereo PPM's hold mode),
+        without range check. */
     static float readDefault (int index);
 
     /** Re-reads the six stored defaults and applies them. The reads take no lock. */
