@@ -59,6 +59,9 @@ public:
             overwritten.store (true, std::memory_order_release);
     }
 
+    /** True while a block runs. */
+    bool isBlockRunning() const noexcept { return (blocks.load (std::memory_order_acquire) & 1u) != 0; }
+
     /** Drops the mark, true when there was one. Outside blocks (under the callback lock) the
         caller then makes the restart itself, or a restart of its own in its place. */
     bool takeOverwritten() noexcept { return overwritten.exchange (false, std::memory_order_acq_rel); }

@@ -1,22 +1,25 @@
 #pragma once
 
 // Sequences of blocks, Hold changes, restored states, releases and prepares that both PPMs
-// play on their processor and on a sample-by-sample model side by side. A deliverable's test
-// plays them through a subject with
+// play on their processor and on a sample-by-sample model side by side (RestartSubject). A
+// deliverable's test gives the model of its detector, a record with
 //
-//   block (const juce::AudioBuffer<float>&)   meter one block
-//   hold (float)                              setParameter (Hold)
-//   state (double)                            setStateInformation with this "hold"
-//   release()                                 releaseResources
-//   prepare (double rate)                     as the wrapper prepares at a new rate
-//   rate()                                    the rate it was last prepared at
-//   expectSame()                              compare processor and model, every field exactly
+//   meter (input, highPassLeft, highPassRight)   one block through the plain detector
+//   restart()                                    holds and Infinity maxima to the levels, ages 0
+//   release()                                    levels, holds and over counts to 0
+//   keepMaximum (processor, value)               what a display tick in the Infinity mode keeps:
+//                                                the Infinity maxima become value, in both
+//   expectSame (processor)                       every field of the processor exactly as modelled
+//   levels (processor), maxima (processor)       the processor's levels and Infinity maxima
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "common/IirFilter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,11 +33,12 @@ struct RestartStep
         hold,
         state,
         release,
-        prepare
+        prepare,
+        tick
     };
 
     Kind kind;
-    double value = 0.0; // the signal of a block (RestartSignal), the hold value, the rate
+    double value = 0.0; // the signal of a block (RestartSignal), the hold value, the rate, the maximum
 };
 
 /** What a block step meters: a loud tone, a quiet one, silence, or no samples. */
@@ -78,6 +82,7 @@ inline const std::vector<RestartSequence>& holdRestartSequences()
     const auto state = [] (double value) { return S { S::state, value }; };
     const S release { S::release };
     const auto prepare = [] (double rate) { return S { S::prepare, rate }; };
+    const auto tick = [] (double maximum) { return S { S::tick, maximum }; };
 
     static const std::vector<RestartSequence> sequences {
         { "Off then Infinity, release, block", { block (loud), hold (0.0), hold (0.5), release, block (quiet) } },
@@ -97,16 +102,128 @@ inline const std::vector<RestartSequence>& holdRestartSequences()
         { "release twice, prepare, On",
           { block (loud), block (silent), hold (0.75), release, release, prepare (48000.0), state (1.0), block (loud),
             hold (0.25), block (quiet) } },
+        { "a maximum a display tick kept after a restart", { block (loud), hold (0.0), hold (0.5), tick (5.0),
+                                                              block (empty), block (quiet) } },
+        { "restored On, a display tick, release",
+          { block (loud), state (1.0), state (0.5), tick (4.5), release, block (quiet) } },
     };
 
     return sequences;
+}
+
+/** A processor and the model of its metering, driven alike. */
+template <typename Processor, typename Model>
+class RestartSubject
+{
+public:
+    /** A short hold and return (set-up indices of the processor), so that holds expire and
+        fall within the sequences; prepared at 48 kHz. */
+    RestartSubject (const char* stateTag, int holdTimeIndex, int returnIndex) : tag (stateTag)
+    {
+        processor->setInternalParameter (0.0f, holdTimeIndex);
+        processor->setInternalParameter (0.0f, returnIndex);
+        prepare (48000.0);
+    }
+
+    double rate() const { return sampleRate; }
+
+    void block (const juce::AudioBuffer<float>& input)
+    {
+        auto buffer = input;
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+        model.meter (input, highPassLeft, highPassRight);
+    }
+
+    void hold (float value)
+    {
+        processor->setParameter (0, value);
+        holdValue (value);
+    }
+
+    /** Restores a saved state that holds only this "hold". */
+    void state (double value)
+    {
+        juce::XmlElement xml (tag);
+        xml.setAttribute ("hold", value);
+        juce::MemoryBlock data;
+        juce::AudioProcessor::copyXmlToBinary (xml, data);
+        processor->setStateInformation (data.getData(), (int) data.getSize());
+        holdValue ((float) value);
+    }
+
+    void release()
+    {
+        processor->releaseResources();
+        model.release();
+
+        for (auto* f : { &highPassLeft, &highPassRight })
+        {
+            f->reset();
+            f->calculateCoefficients();
+        }
+    }
+
+    /** As the wrapper prepares: the play configuration, then prepareToPlay. */
+    void prepare (double rate)
+    {
+        sampleRate = rate;
+        processor->setPlayConfigDetails (2, 2, rate, 512);
+        processor->prepareToPlay (rate, 512);
+        highPassLeft.setSampleRate (rate);
+        highPassRight.setSampleRate (rate);
+    }
+
+    void expectSame()
+    {
+        model.expectSame (*processor);
+        EXPECT_EQ (processor->getHoldMode(), holdMode);
+    }
+
+    std::unique_ptr<Processor> processor = std::make_unique<Processor>();
+    Model model;
+
+private:
+    // A Hold value: its mode, and a restart in every mode but Infinity.
+    void holdValue (float value)
+    {
+        holdMode = (float) std::trunc ((double) value * 2.0 + 0.5);
+
+        if (holdMode != 1.0f)
+            model.restart();
+    }
+
+    const char* tag;
+    double sampleRate = 0.0;
+    IirFilter highPassLeft { 44100.0, IirFilter::highPass, 4.0, 0.5, 0.0 };
+    IirFilter highPassRight { 44100.0, IirFilter::highPass, 4.0, 0.5, 0.0 };
+    float holdMode = 0.0f;
+};
+
+/** The first sequence with its point spelled out: the maxima that a restart between blocks
+    gave stand through Infinity, release and the next block. */
+template <typename Subject>
+void expectRestartedMaximaToStand (Subject& s)
+{
+    s.block (restartSignal (loud, s.rate()));
+    const auto levels = s.model.levels (*s.processor);
+    s.hold (0.0f);
+    s.hold (0.5f);
+    s.release();
+    s.block (restartSignal (quiet, s.rate()));
+
+    for (const double level : levels)
+        EXPECT_GT (level, 0.1);
+
+    EXPECT_EQ (s.model.maxima (*s.processor), levels);
+    s.expectSame();
 }
 
 /** Plays every sequence on a fresh subject from makeSubject(), comparing after each step. */
 template <typename MakeSubject>
 void playHoldRestartSequences (MakeSubject&& makeSubject)
 {
-    const char* const kinds[] = { "block", "hold", "state", "release", "prepare" };
+    const char* const kinds[] = { "block", "hold", "state", "release", "prepare", "tick" };
 
     for (const auto& sequence : holdRestartSequences())
     {
@@ -125,6 +242,7 @@ void playHoldRestartSequences (MakeSubject&& makeSubject)
                 case RestartStep::state:   subject->state (step.value); break;
                 case RestartStep::release: subject->release(); break;
                 case RestartStep::prepare: subject->prepare (step.value); break;
+                case RestartStep::tick:    subject->model.keepMaximum (*subject->processor, step.value); break;
             }
 
             subject->expectSame();

@@ -95,6 +95,19 @@ inline std::unique_ptr<VelkTarnelMAudioProcessor> makePreparedProcessor (int num
     return test::makePrepared<VelkTarnelMAudioProcessor> (numInputs, numOutputs, sampleRate, blockSize);
 }
 
+/** What a block meters with now, from the record field by field. */
+inline MonoPpmConstants meteringConstants()
+{
+    MonoPpmConstants k;
+    k.referenceGainInverse = monoPpmSettings.referenceGainInverse;
+    k.attackCoefficient = monoPpmSettings.attackCoefficient;
+    k.releaseCoefficient = monoPpmSettings.releaseCoefficient;
+    k.holdSamples = monoPpmSettings.holdSamples;
+    k.overCountLimit = monoPpmSettings.overCountLimit;
+    k.overReferenceStep = monoPpmSettings.overReferenceStep;
+    return k;
+}
+
 /** Runs a buffer through processBlock. */
 inline void process (VelkTarnelMAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
