@@ -18,6 +18,11 @@ struct Point
     double x, y;
 };
 
+struct Rgb
+{
+    int red, green, blue;
+};
+
 //==============================================================================
 // Panels
 
@@ -82,6 +87,8 @@ constexpr float vuNeedleOuterRadius = 134.0f;
 constexpr float vuHoldInnerRadius = 121.0f;
 constexpr float vuHoldOuterRadius = 134.0f;
 constexpr IntRect vuLedArea { 181, 90, 20, 20 };
+constexpr Rgb vuHoldNeedleColour { 220, 0, 0 };
+constexpr float vuHoldNeedleThickness = 2.8f;
 
 // Needle values the VU needle can show; values outside are drawn at the ends.
 constexpr double vuLowestDrawnValue = -0.05;
@@ -111,6 +118,8 @@ constexpr float ppmNeedleOuterRadius = 121.0f;
 constexpr float ppmHoldInnerRadius = 108.0f;
 constexpr float ppmHoldOuterRadius = 121.0f;
 constexpr IntRect ppmLedArea { 210, 14, 20, 20 };
+constexpr Rgb ppmHoldNeedleColour { 255, 0, 0 };
+constexpr float ppmHoldNeedleThickness = 2.8f;
 
 constexpr float ppmLowestValue = 0.16f;
 constexpr float ppmHighestValue = 32.0f;
