@@ -2,20 +2,20 @@
 // product named on the command line chooses the layout.
 
 #include "EditorScreenshots.h"
+#include "EditorSession.h"
 #include "PluginArguments.h"
+#include "SwitchPresses.h"
 
 #include <VelkArt.h>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 using namespace velk::testhost;
 
 namespace
 {
-const std::string& pluginPath = pluginArguments().pluginPath;
 const std::string& productName = pluginArguments().productName;
 
 /** Where things are on a mono editor, and how its needle shows. */
@@ -107,21 +107,14 @@ TEST (MonoEditorWindow, NeedleFollowsTheFirstChannelPanelsTurnByClicks)
     ASSERT_EQ (frontArt.width, 274);
     ASSERT_EQ (backArt.width, 274);
 
-    VstPlugin plugin (pluginPath);
-    ASSERT_TRUE (plugin.isLoaded()) << plugin.lastError();
-    auto* effect = plugin.create();
-    ASSERT_NE (effect, nullptr);
-    ASSERT_TRUE (effect->flags & Vst2::effFlagsHasEditor);
-    plugin.start (sampleRate, blockSize);
+    EditorSession session;
+    ASSERT_NO_FATAL_FAILURE (session.open (274, 167));
+    auto& plugin = *session.plugin;
+    auto* effect = session.effect;
+    auto& window = *session.window;
 
     {
-        EditorWindow window (plugin);
-        ASSERT_TRUE (window.isOpen()) << window.lastError();
-        ASSERT_EQ (window.width(), 274);
-        ASSERT_EQ (window.height(), 167);
-
-        ToneFeeder silence (plugin, 0.0f, 0.0f);
-        window.pump (800, std::ref (silence));
+        session.idle (800);
         const auto rest = window.capture();
         save (rest, shotName ("front_at_rest"));
         EXPECT_GT (shareMatching (rest, frontArt, frontBadge), 0.99);
@@ -173,9 +166,23 @@ TEST (MonoEditorWindow, NeedleFollowsTheFirstChannelPanelsTurnByClicks)
         EXPECT_GT (shareMatching (frontAgain, frontArt, frontBadge), 0.99);
         EXPECT_NEAR (needleIn (frontAgain, rest), angle, 3.0);
     }
+}
 
-    plugin.stop();
-    plugin.close();
+// Each key of the hold switch chooses the position drawn on it wherever it is pressed: at its
+// centre and on its first and last column.
+TEST (MonoEditorWindow, HoldSwitchChoosesThePositionDrawnUnderThePointer)
+{
+    const auto* layout = layoutOf (productName);
+    ASSERT_NE (layout, nullptr) << "no mono editor layout for " << productName;
+
+    EditorSession session;
+    ASSERT_NO_FATAL_FAILURE (session.open (274, 167));
+
+    SwitchUnderTest hold { "hold switch", geo::monoHoldSwitch, { "off", "infinity", "on" }, 0 };
+    hold.pictures = picturesThroughParameter (session, hold);
+    savePictures (hold, std::string (layout->shotPrefix) + "hold_switch_");
+    expectKeysWhereDrawn (hold);
+    pressEveryKey (session, hold);
 }
 } // namespace
 

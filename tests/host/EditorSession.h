@@ -1,0 +1,75 @@
+#pragma once
+
+// The start every editor-window test makes: the plug-in named on the command line loaded,
+// created and started, and its editor opened in a real X window of the expected size.
+
+#include "EditorScreenshots.h"
+#include "EditorWindow.h"
+#include "PluginArguments.h"
+#include "VstPluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace velk::testhost
+{
+// Alike on both stereo editors: a spot in the flip zone between the front panel's switches,
+// the name plate there, and a bare spot of the back panel that turns it back.
+namespace stereoEditor
+{
+constexpr int flipX = 270, flipY = 155;
+constexpr int backgroundX = 300, backgroundY = 20;
+constexpr Area frontBadge { 222, 140, 100, 27 };
+} // namespace stereoEditor
+
+class EditorSession
+{
+public:
+    EditorSession() = default;
+    EditorSession (const EditorSession&) = delete;
+    EditorSession& operator= (const EditorSession&) = delete;
+
+    /** Closes the editor, then stops and closes the plug-in. */
+    ~EditorSession()
+    {
+        window.reset();
+        if (plugin != nullptr && effect != nullptr)
+        {
+            plugin->stop();
+            plugin->close();
+        }
+    }
+
+    /** Fails the test (use it within ASSERT_NO_FATAL_FAILURE) when a step does not succeed. */
+    void open (int width, int height)
+    {
+        plugin = std::make_unique<VstPlugin> (pluginArguments().pluginPath);
+        ASSERT_TRUE (plugin->isLoaded()) << plugin->lastError();
+        effect = plugin->create();
+        ASSERT_NE (effect, nullptr);
+        ASSERT_TRUE (effect->flags & Vst2::effFlagsHasEditor);
+        plugin->start (sampleRate, blockSize);
+
+        window = std::make_unique<EditorWindow> (*plugin);
+        ASSERT_TRUE (window->isOpen()) << window->lastError();
+        ASSERT_EQ (window->width(), width);
+        ASSERT_EQ (window->height(), height);
+        silence = std::make_unique<ToneFeeder> (*plugin, 0.0f, 0.0f);
+    }
+
+    /** Lets the editor run for a while on silent input. */
+    void idle (int milliseconds) { window->pump (milliseconds, std::ref (*silence)); }
+
+    float parameter (int index) const { return effect->getParameter (effect, index); }
+    void setParameter (int index, float value) { effect->setParameter (effect, index, value); }
+
+    std::unique_ptr<VstPlugin> plugin;
+    Vst2::AEffect* effect = nullptr;
+    std::unique_ptr<EditorWindow> window;
+
+private:
+    std::unique_ptr<ToneFeeder> silence;
+};
+} // namespace velk::testhost
