@@ -62,6 +62,13 @@ public:
     /** Lets the editor run for a while on silent input. */
     void idle (int milliseconds) { window->pump (milliseconds, std::ref (*silence)); }
 
+    /** The window after the editor has run for a while on silent input. */
+    RgbImage settle (int milliseconds)
+    {
+        idle (milliseconds);
+        return window->capture();
+    }
+
     float parameter (int index) const { return effect->getParameter (effect, index); }
     void setParameter (int index, float value) { effect->setParameter (effect, index, value); }
 

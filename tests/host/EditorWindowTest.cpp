@@ -45,8 +45,7 @@ TEST (EditorWindow, NeedlesFollowATonePanelsTurnByClicks)
 
     {
         // Silence: the needles rest at the left end of the scale.
-        session.idle (800);
-        const auto rest = window.capture();
+        const auto rest = session.settle (800);
         save (rest, "1_front_at_rest");
         EXPECT_GT (shareMatching (rest, frontArt, frontBadge), 0.99);
         EXPECT_GT (shareMatching (rest, frontArt, frontHeader), 0.99);
@@ -127,15 +126,12 @@ TEST (EditorWindow, EverySwitchChoosesThePositionDrawnUnderThePointer)
     window.click (flipX, flipY);
     session.idle (400);
 
-    SwitchUnderTest type { "VU type switch", geo::vuTypeSwitch, { "as opened", "turned over" } };
+    SwitchUnderTest type { "VU type switch", geo::vuTypeSwitch, { "as_opened", "turned_over" } };
     type.pictures.push_back (crop (window.capture(), type.area()));
     pressEveryKey (session, type);
     savePictures (type, "7_vu_type_switch_");
 
-    const auto midStrip = decode (VelkArt::midAttenStrip_png, VelkArt::midAttenStrip_pngSize);
-    SwitchUnderTest mid { "MS MID switch", geo::vuMidAttenSwitch, { "m0", "m3", "m6" } };
-    for (int k = 0; k < 3; ++k)
-        mid.pictures.push_back (stripFrame (midStrip, mid.keys.bounds.height, k));
+    auto mid = midAttenSwitch (geo::vuMidAttenSwitch, VelkArt::midAttenStrip_png, VelkArt::midAttenStrip_pngSize);
     expectKeysWhereDrawn (mid);
     pressEveryKey (session, mid);
     save (crop (window.capture(), mid.area()), "8_ms_mid_switch_after_presses");

@@ -110,12 +110,10 @@ TEST (MonoEditorWindow, NeedleFollowsTheFirstChannelPanelsTurnByClicks)
     EditorSession session;
     ASSERT_NO_FATAL_FAILURE (session.open (274, 167));
     auto& plugin = *session.plugin;
-    auto* effect = session.effect;
     auto& window = *session.window;
 
     {
-        session.idle (800);
-        const auto rest = window.capture();
+        const auto rest = session.settle (800);
         save (rest, shotName ("front_at_rest"));
         EXPECT_GT (shareMatching (rest, frontArt, frontBadge), 0.99);
         EXPECT_GT (shareMatching (rest, frontArt, frontHeader), 0.99);
@@ -143,7 +141,7 @@ TEST (MonoEditorWindow, NeedleFollowsTheFirstChannelPanelsTurnByClicks)
         // The hold switch's On key: the host hears of it, and the hold needle shows.
         window.click (holdOnX, holdY);
         window.pump (400, std::ref (tone));
-        EXPECT_EQ (effect->getParameter (effect, 0), 1.0f);
+        EXPECT_EQ (session.parameter (0), 1.0f);
         EXPECT_EQ (plugin.dispatchString (Vst2::effGetParamDisplay, 0), "On");
         const auto holding = window.capture();
         save (holding, shotName ("front_hold_on"));

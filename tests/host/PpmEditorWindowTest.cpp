@@ -73,16 +73,14 @@ TEST_F (PpmEditorWindow, NeedlesFollowATheFaceFollowsLrmsAndTheBackPanelSetsTheR
     EditorSession session;
     ASSERT_NO_FATAL_FAILURE (session.open (540, 167));
     auto& plugin = *session.plugin;
-    auto* effect = session.effect;
     auto& window = *session.window;
 
     {
         // Silence: the needles rest at the bottom of the scale.
-        session.idle (800);
-        const auto rest = window.capture();
+        const auto rest = session.settle (800);
         save (rest, "ppm_1_front_lr_at_rest");
         EXPECT_GT (shareMatching (rest, lrArt, frontBadge), 0.99);
-        EXPECT_EQ (effect->getParameter (effect, 1), 0.0f) << "opening the editor sends nothing";
+        EXPECT_EQ (session.parameter (1), 0.0f) << "opening the editor sends nothing";
 
         // A tone, louder on the left: both needles swing up the scale, the left one further.
         ToneFeeder tone (plugin, 0.25f, 0.08f);
@@ -99,7 +97,7 @@ TEST_F (PpmEditorWindow, NeedlesFollowATheFaceFollowsLrmsAndTheBackPanelSetsTheR
         // The LR/MS switch: the host hears of it and the face shows the MS captions.
         window.click (lrmsX, lrmsY);
         window.pump (400, std::ref (tone));
-        EXPECT_EQ (effect->getParameter (effect, 1), 1.0f);
+        EXPECT_EQ (session.parameter (1), 1.0f);
         const auto midSide = window.capture();
         save (midSide, "ppm_3_front_ms_playing");
         EXPECT_GT (shareMatching (midSide, msArt, frontBadge), 0.99);
@@ -170,10 +168,7 @@ TEST_F (PpmEditorWindow, EverySwitchChoosesThePositionDrawnUnderThePointer)
     // The back panel's MS MID switch: the look copies frame M0, M3 or M6 of its strip.
     session.window->click (flipX, flipY);
     session.idle (400);
-    const auto midStrip = decode (VelkArt::ppmMidAttenStrip_png, VelkArt::ppmMidAttenStrip_pngSize);
-    SwitchUnderTest mid { "MS MID switch", geo::ppmMidAttenSwitch, { "m0", "m3", "m6" } };
-    for (int k = 0; k < 3; ++k)
-        mid.pictures.push_back (stripFrame (midStrip, mid.keys.bounds.height, k));
+    auto mid = midAttenSwitch (geo::ppmMidAttenSwitch, VelkArt::ppmMidAttenStrip_png, VelkArt::ppmMidAttenStrip_pngSize);
     expectKeysWhereDrawn (mid);
     pressEveryKey (session, mid);
     save (crop (session.window->capture(), { 0, 0, 540, 167 }), "ppm_8_back_panel_after_ms_mid_presses");

@@ -131,6 +131,16 @@ inline std::vector<RgbImage> picturesThroughParameter (EditorSession& session, c
     return pictures;
 }
 
+/** A mid-attenuation switch: its look copies frame M0, M3 or M6 of an opaque strip to the control's origin. */
+inline SwitchUnderTest midAttenSwitch (const geo::SwitchKeys& keys, const char* stripPng, int stripPngSize)
+{
+    SwitchUnderTest s { "MS MID switch", keys, { "m0", "m3", "m6" } };
+    const auto strip = decode (stripPng, stripPngSize);
+    for (int k = 0; k < s.positions(); ++k)
+        s.pictures.push_back (stripFrame (strip, keys.bounds.height, k));
+    return s;
+}
+
 /** Leaves each picture of the switch for a person to look at: <prefix><position name>.png. */
 inline void savePictures (const SwitchUnderTest& s, const std::string& prefix)
 {
