@@ -62,6 +62,22 @@ public:
     /** Lets the editor run for a while on silent input. */
     void idle (int milliseconds) { window->pump (milliseconds, std::ref (*silence)); }
 
+    /** The panels' artwork decoded for comparison, the editor opened at the artwork's size,
+        and its first look on silent input (saved as shotName), which shows the front panel's
+        name plate. Use it within ASSERT_NO_FATAL_FAILURE. */
+    void openAtRest (const char* frontPng, int frontPngSize, const char* backPng, int backPngSize, int width,
+                     Area namePlate, const std::string& shotName)
+    {
+        frontArt = decode (frontPng, frontPngSize);
+        backArt = decode (backPng, backPngSize);
+        ASSERT_EQ (frontArt.width, width);
+        ASSERT_EQ (backArt.width, width);
+        ASSERT_NO_FATAL_FAILURE (open (width, 167));
+        rest = settle (800);
+        save (rest, shotName);
+        EXPECT_GT (shareMatching (rest, frontArt, namePlate), 0.99);
+    }
+
     /** The window after the editor has run for a while on silent input. */
     RgbImage settle (int milliseconds)
     {
@@ -75,6 +91,8 @@ public:
     std::unique_ptr<VstPlugin> plugin;
     Vst2::AEffect* effect = nullptr;
     std::unique_ptr<EditorWindow> window;
+    Artwork frontArt, backArt; // from openAtRest
+    RgbImage rest;             // the first look, from openAtRest
 
 private:
     std::unique_ptr<ToneFeeder> silence;

@@ -33,58 +33,50 @@ TEST (EditorWindow, NeedlesFollowATonePanelsTurnByClicks)
 {
     ASSERT_EQ (productName, "Velk Orvid") << "this test knows the stereo VU editor's layout";
 
-    const auto frontArt = decode (VelkArt::frontLrImage_png, VelkArt::frontLrImage_pngSize);
-    const auto backArt = decode (VelkArt::backPanelImage_png, VelkArt::backPanelImage_pngSize);
-    ASSERT_EQ (frontArt.width, 540);
-    ASSERT_EQ (backArt.width, 540);
-
+    // Silence: the needles rest at the left end of the scale.
     EditorSession session;
-    ASSERT_NO_FATAL_FAILURE (session.open (540, 167));
-    auto& plugin = *session.plugin;
-    auto& window = *session.window;
+    ASSERT_NO_FATAL_FAILURE (session.openAtRest (VelkArt::frontLrImage_png, VelkArt::frontLrImage_pngSize,
+                                                 VelkArt::backPanelImage_png, VelkArt::backPanelImage_pngSize, 540,
+                                                 frontBadge, "1_front_at_rest"));
 
     {
-        // Silence: the needles rest at the left end of the scale.
-        const auto rest = session.settle (800);
-        save (rest, "1_front_at_rest");
-        EXPECT_GT (shareMatching (rest, frontArt, frontBadge), 0.99);
-        EXPECT_GT (shareMatching (rest, frontArt, frontHeader), 0.99);
+        EXPECT_GT (shareMatching (session.rest, session.frontArt, frontHeader), 0.99);
 
         // A tone, louder on the left: both needles swing up the scale, the left one further.
-        ToneFeeder tone (plugin, 0.25f, 0.08f);
-        window.pump (2000, std::ref (tone));
-        const auto playing = window.capture();
+        ToneFeeder tone (*session.plugin, 0.25f, 0.08f);
+        session.window->pump (2000, std::ref (tone));
+        const auto playing = session.window->capture();
         save (playing, "2_front_playing");
 
-        const double left = needleAngle (playing, rest, leftPivotX, pivotY, meterBottom);
-        const double right = needleAngle (playing, rest, rightPivotX, pivotY, meterBottom);
+        const double left = needleAngle (playing, session.rest, leftPivotX, pivotY, meterBottom);
+        const double right = needleAngle (playing, session.rest, rightPivotX, pivotY, meterBottom);
         EXPECT_LT (left, restDegrees - 20.0) << "left needle at " << left << " degrees";
         EXPECT_LT (right, restDegrees - 10.0) << "right needle at " << right << " degrees";
         EXPECT_LT (left, right - 5.0) << "left " << left << ", right " << right;
         // The rest position is clear now.
-        EXPECT_NEAR (needleAngle (rest, playing, leftPivotX, pivotY, meterBottom), restDegrees, 2.0);
+        EXPECT_NEAR (needleAngle (session.rest, playing, leftPivotX, pivotY, meterBottom), restDegrees, 2.0);
 
         // A click in the bare zone between the switches turns the meter around.
-        window.click (flipX, flipY);
-        window.pump (400, std::ref (tone));
-        const auto back = window.capture();
+        session.window->click (flipX, flipY);
+        session.window->pump (400, std::ref (tone));
+        const auto back = session.window->capture();
         save (back, "3_back_panel");
-        EXPECT_GT (shareMatching (back, backArt, backTitle), 0.99);
-        EXPECT_LT (shareMatching (back, frontArt, frontHeader), 0.5);
+        EXPECT_GT (shareMatching (back, session.backArt, backTitle), 0.99);
+        EXPECT_LT (shareMatching (back, session.frontArt, frontHeader), 0.5);
         for (const auto& [what, area] : { std::pair { "reference label", referenceLabel },
                                           std::pair { "integration label", integrationLabel },
                                           std::pair { "hold label", holdLabel },
                                           std::pair { "version", versionText } })
-            EXPECT_GT (lightPixelsOverArtwork (back, backArt, area), 8) << what;
+            EXPECT_GT (lightPixelsOverArtwork (back, session.backArt, area), 8) << what;
 
         // A click on the back panel's background turns it back; the needles still move.
-        window.click (backgroundX, backgroundY);
-        window.pump (400, std::ref (tone));
-        const auto frontAgain = window.capture();
+        session.window->click (backgroundX, backgroundY);
+        session.window->pump (400, std::ref (tone));
+        const auto frontAgain = session.window->capture();
         save (frontAgain, "4_front_again");
-        EXPECT_GT (shareMatching (frontAgain, frontArt, frontBadge), 0.99);
-        EXPECT_GT (shareMatching (frontAgain, frontArt, frontHeader), 0.99);
-        EXPECT_NEAR (needleAngle (frontAgain, rest, leftPivotX, pivotY, meterBottom), left, 3.0);
+        EXPECT_GT (shareMatching (frontAgain, session.frontArt, frontBadge), 0.99);
+        EXPECT_GT (shareMatching (frontAgain, session.frontArt, frontHeader), 0.99);
+        EXPECT_NEAR (needleAngle (frontAgain, session.rest, leftPivotX, pivotY, meterBottom), left, 3.0);
     }
 }
 

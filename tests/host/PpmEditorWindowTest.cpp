@@ -64,22 +64,19 @@ TEST_F (PpmEditorWindow, NeedlesFollowATheFaceFollowsLrmsAndTheBackPanelSetsTheR
     ASSERT_EQ (productName, "Velk Tarnel") << "this test knows the stereo PPM editor's layout";
     store ("tarnelReturn", "0.1");
 
-    const auto lrArt = decode (VelkArt::ppmFrontLrImage_png, VelkArt::ppmFrontLrImage_pngSize);
-    const auto msArt = decode (VelkArt::ppmFrontMsImage_png, VelkArt::ppmFrontMsImage_pngSize);
-    const auto backArt = decode (VelkArt::ppmBackPanelImage_png, VelkArt::ppmBackPanelImage_pngSize);
-    ASSERT_EQ (lrArt.width, 540);
-    ASSERT_EQ (backArt.width, 540);
-
+    // Silence: the needles rest at the bottom of the scale.
     EditorSession session;
-    ASSERT_NO_FATAL_FAILURE (session.open (540, 167));
+    ASSERT_NO_FATAL_FAILURE (session.openAtRest (VelkArt::ppmFrontLrImage_png, VelkArt::ppmFrontLrImage_pngSize,
+                                                 VelkArt::ppmBackPanelImage_png, VelkArt::ppmBackPanelImage_pngSize,
+                                                 540, frontBadge, "ppm_1_front_lr_at_rest"));
     auto& plugin = *session.plugin;
     auto& window = *session.window;
+    const auto& lrArt = session.frontArt;
+    const auto& backArt = session.backArt;
+    const auto& rest = session.rest;
+    const auto msArt = decode (VelkArt::ppmFrontMsImage_png, VelkArt::ppmFrontMsImage_pngSize);
 
     {
-        // Silence: the needles rest at the bottom of the scale.
-        const auto rest = session.settle (800);
-        save (rest, "ppm_1_front_lr_at_rest");
-        EXPECT_GT (shareMatching (rest, lrArt, frontBadge), 0.99);
         EXPECT_EQ (session.parameter (1), 0.0f) << "opening the editor sends nothing";
 
         // A tone, louder on the left: both needles swing up the scale, the left one further.
