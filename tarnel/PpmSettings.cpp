@@ -267,6 +267,11 @@ juce::String storedValuePath (int index)
     return {};
 }
 
+juce::String storedPathOf (const juce::String& valueName)
+{
+    return valueName.isEmpty() ? juce::String (storeKeyPath) : juce::String (storeKeyPath) + "\\" + valueName;
+}
+
 float readStoredDefault (int index)
 {
     auto* value = findStoredValue (index);
