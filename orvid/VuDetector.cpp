@@ -219,103 +219,30 @@ double findOverBound (double inverse, double threshold) noexcept
 } // namespace
 
 // The loop, once per instruction set; each copy is compiled for its own target.
-namespace portable
-{
-namespace
-{
-#include "orvid/VuDetectorLoop.inc"
-} // namespace
-} // namespace portable
-
-// clang takes a region's target through an attribute on every function in it, GCC through
-// its target pragma.
-#if defined (__clang__)
- #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
- #pragma GCC push_options
- #pragma GCC target ("avx2")
-#endif
-#define VELK_DETECTOR_AVX 1
-namespace avx2
-{
-namespace
-{
-#include "orvid/VuDetectorLoop.inc"
-} // namespace
-} // namespace avx2
-#if defined (__clang__)
- #pragma clang attribute pop
- #pragma clang attribute push (__attribute__ ((target ("avx2,avx512f,avx512vl,avx512dq"))), apply_to = function)
-#else
- #pragma GCC pop_options
- #pragma GCC push_options
- #pragma GCC target ("avx2,avx512f,avx512vl,avx512dq")
-#endif
-namespace avx512
-{
-namespace
-{
-#include "orvid/VuDetectorLoop.inc"
-} // namespace
-} // namespace avx512
-#undef VELK_DETECTOR_AVX
-#if defined (__clang__)
- #pragma clang attribute pop
-#else
- #pragma GCC pop_options
-#endif
-
-namespace
-{
-template <typename Reader>
-void meter (VuDetectorPath path, const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
-            const Reader& reader) noexcept
-{
-    if (path == VuDetectorPath::avx512)
-        avx512::runDetector (input, state, timing, reader);
-    else if (path == VuDetectorPath::avx2)
-        avx2::runDetector (input, state, timing, reader);
-    else
-        portable::runDetector (input, state, timing, reader);
-}
-} // namespace
-
-bool canRun (VuDetectorPath path) noexcept
-{
-    switch (path)
-    {
-        case VuDetectorPath::portable: return true;
-        case VuDetectorPath::avx2:     return __builtin_cpu_supports ("avx2");
-        case VuDetectorPath::avx512:
-            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512dq");
-    }
-
-    return false;
-}
+#define VELK_DETECTOR_LOOP "orvid/VuDetectorLoop.inc"
+#include "common/InstructionSetCopies.inc"
+#undef VELK_DETECTOR_LOOP
 
 VuDetectorPath fastestVuDetectorPath() noexcept
 {
-    static const auto path = canRun (VuDetectorPath::avx512) ? VuDetectorPath::avx512
-                           : canRun (VuDetectorPath::avx2) ? VuDetectorPath::avx2
-                                                           : VuDetectorPath::portable;
-    return path;
+    return fastestInstructionSetPath();
 }
 
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
                    const Relaxed<float>& lrmsParameter) noexcept
 {
-    meter (fastestVuDetectorPath(), input, state, timing, LiveReader { lrmsParameter });
+    runOnPath (fastestVuDetectorPath(), input, state, timing, LiveReader { lrmsParameter });
 }
 
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
                    const VuSettings& record) noexcept
 {
-    meter (fastestVuDetectorPath(), input, state, timing, RecordReader { record });
+    runOnPath (fastestVuDetectorPath(), input, state, timing, RecordReader { record });
 }
 
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
                    const VuDetectorSetup* setups, VuDetectorPath path) noexcept
 {
-    meter (canRun (path) ? path : VuDetectorPath::portable, input, state, timing, ScriptedReader { setups });
+    runOnPath (runnableOr (path), input, state, timing, ScriptedReader { setups });
 }
 } // namespace velk::orvid

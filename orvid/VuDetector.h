@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IirFilter.h"
+#include "common/InstructionSetPath.h"
 #include "orvid/VuSettings.h"
 
 namespace velk::orvid
@@ -58,14 +59,8 @@ struct VuHoldTiming
 };
 
 /** The instruction sets the detector is built for; each computes the same numbers. */
-enum class VuDetectorPath
-{
-    portable,
-    avx2,
-    avx512
-};
-
-bool canRun (VuDetectorPath path) noexcept;
+using VuDetectorPath = InstructionSetPath;
+using velk::canRun;
 
 /** The fastest path this machine runs; chosen once. */
 VuDetectorPath fastestVuDetectorPath() noexcept;
