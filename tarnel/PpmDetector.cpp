@@ -139,51 +139,9 @@ struct MonoReader
 } // namespace
 
 // The loop, once per instruction set; each copy is compiled for its own target.
-namespace portable
-{
-namespace
-{
-#include "tarnel/PpmDetectorLoop.inc"
-} // namespace
-} // namespace portable
-
-// clang takes a region's target through an attribute on every function in it, GCC through
-// its target pragma.
-#if defined (__clang__)
- #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
- #pragma GCC push_options
- #pragma GCC target ("avx2")
-#endif
-#define VELK_DETECTOR_AVX 1
-namespace avx2
-{
-namespace
-{
-#include "tarnel/PpmDetectorLoop.inc"
-} // namespace
-} // namespace avx2
-#if defined (__clang__)
- #pragma clang attribute pop
- #pragma clang attribute push (__attribute__ ((target ("avx2,avx512f,avx512vl,avx512dq"))), apply_to = function)
-#else
- #pragma GCC pop_options
- #pragma GCC push_options
- #pragma GCC target ("avx2,avx512f,avx512vl,avx512dq")
-#endif
-namespace avx512
-{
-namespace
-{
-#include "tarnel/PpmDetectorLoop.inc"
-} // namespace
-} // namespace avx512
-#undef VELK_DETECTOR_AVX
-#if defined (__clang__)
- #pragma clang attribute pop
-#else
- #pragma GCC pop_options
-#endif
+#define VELK_DETECTOR_LOOP "tarnel/PpmDetectorLoop.inc"
+#include "common/InstructionSetCopies.inc"
+#undef VELK_DETECTOR_LOOP
 
 PpmSetup setupOf (const PpmSettings& s, double lrmsParameter) noexcept
 {
@@ -204,25 +162,9 @@ PpmConstants constantsOf (const PpmSetup& s) noexcept
     return k;
 }
 
-bool canRun (PpmDetectorPath path) noexcept
-{
-    switch (path)
-    {
-        case PpmDetectorPath::portable: return true;
-        case PpmDetectorPath::avx2:     return __builtin_cpu_supports ("avx2");
-        case PpmDetectorPath::avx512:
-            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512dq");
-    }
-
-    return false;
-}
-
 PpmDetectorPath fastestPpmDetectorPath() noexcept
 {
-    static const auto path = canRun (PpmDetectorPath::avx512) ? PpmDetectorPath::avx512
-                           : canRun (PpmDetectorPath::avx2) ? PpmDetectorPath::avx2
-                                                            : PpmDetectorPath::portable;
-    return path;
+    return fastestInstructionSetPath();
 }
 
 namespace
@@ -233,12 +175,7 @@ void meter (PpmDetectorPath path, const PpmInput& input, PpmState& state, const 
     if (input.numSamples <= 0)
         return;
 
-    if (path == PpmDetectorPath::avx512)
-        avx512::runDetector (input, state, reader);
-    else if (path == PpmDetectorPath::avx2)
-        avx2::runDetector (input, state, reader);
-    else
-        portable::runDetector (input, state, reader);
+    runOnPath (path, input, state, reader);
 }
 } // namespace
 
@@ -250,7 +187,7 @@ void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSettings& s
 
 void meterPpmBlock (const PpmInput& input, PpmState& state, const PpmSetup* setups, PpmDetectorPath path) noexcept
 {
-    meter (canRun (path) ? path : PpmDetectorPath::portable, input, state, ScriptedReader { setups });
+    meter (runnableOr (path), input, state, ScriptedReader { setups });
 }
 
 void meterMonoPpmBlock (const PpmInput& input, IirFilter& highPass, IirFilter& secondHighPass, PpmChannel& channel,
@@ -259,7 +196,7 @@ void meterMonoPpmBlock (const PpmInput& input, IirFilter& highPass, IirFilter& s
     setup.lrms = 0.0;
     PpmChannel follower = channel;
     PpmState state { highPass, secondHighPass, channel, follower };
-    meter (canRun (path) ? path : PpmDetectorPath::portable, input, state, MonoReader { bitsOfSetup (setup) });
+    meter (runnableOr (path), input, state, MonoReader { bitsOfSetup (setup) });
 }
 
 void filterAndScale (const PpmInput& input, IirFilter& highPassLeft, IirFilter& highPassRight, const PpmConstants& k,

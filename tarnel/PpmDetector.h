@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IirFilter.h"
+#include "common/InstructionSetPath.h"
 #include "common/Relaxed.h"
 #include "tarnel/PpmSettings.h"
 
@@ -96,14 +97,8 @@ struct PpmState
 };
 
 /** The instruction sets the kernel is built for; each computes the same numbers. */
-enum class PpmDetectorPath
-{
-    portable,
-    avx2,
-    avx512
-};
-
-bool canRun (PpmDetectorPath path) noexcept;
+using PpmDetectorPath = InstructionSetPath;
+using velk::canRun;
 
 /** The fastest path this machine runs; chosen once. */
 PpmDetectorPath fastestPpmDetectorPath() noexcept;
