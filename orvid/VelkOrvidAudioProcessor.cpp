@@ -138,7 +138,7 @@ void VelkOrvidAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     VuDetectorState state { highPassLeft, highPassRight, attackLeft, releaseLeft, attackRight, releaseRight,
                             levelLeft, levelRight, holdLeft, holdRight, holdAgeLeft, holdAgeRight,
-                            overCountLeft, overCountRight };
+                            overCountLeft, overCountRight, &factorMemo };
     meterVuBlock ({ buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples },
                   state, { holdSamples, holdDecay }, lrmsParameter);
 }

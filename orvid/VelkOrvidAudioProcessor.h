@@ -4,6 +4,7 @@
 
 #include "common/IirFilter.h"
 #include "common/MeterProcessor.h"
+#include "orvid/VuDetector.h"
 #include "orvid/VuSettings.h"
 
 namespace velk::orvid
@@ -81,6 +82,7 @@ private:
     Relaxed<float> holdParameter { 0.0f };
     Relaxed<float> holdMode { 0.0f };
     double overCountLeft = 0.0, overCountRight = 0.0;
+    VuFactorMemo factorMemo;
     double blockDuration = 0.0;
     double blockStartTime = 0.0;
 

@@ -120,21 +120,7 @@ struct ScriptedReader
     VELK_INLINE bool changed (int i, const SetupBits& current) const noexcept { return read (i) != current; }
 };
 
-/** The factors a set-up gives. */
-struct Factors
-{
-    bool midSide;
-    float midFactor;
-    double calibration;
-    double referenceInverse;
-    double threshold;
-    double limit;
-
-    // With a finite positive reference inverse, "(double) (float) (r x inverse) >= threshold"
-    // holds exactly from one rectified sample r on, the overBound (NaN: never).
-    bool bounded;
-    double overBound;
-};
+using Factors = VuFactors;
 
 bool overs (float r, double inverse, double threshold) noexcept
 {
@@ -180,17 +166,16 @@ double findOverBound (double inverse, double threshold) noexcept
 }
 
 [[gnu::noinline]] Factors deriveFactors (std::uint32_t lrmsBits, std::uint32_t midBits, std::uint32_t typeBits,
-                                        std::uint64_t inverseBits, std::uint64_t stepBits, std::uint64_t limitBits) noexcept
+                                        std::uint64_t inverseBits, std::uint64_t stepBits, std::uint64_t limitBits,
+                                        VuFactorMemo* memo) noexcept
 {
     const SetupBits bits { lrmsBits, midBits, typeBits, inverseBits, stepBits, limitBits };
 
     // Blocks mostly start with the set-up of the block before.
-    static thread_local SetupBits lastBits {};
-    static thread_local Factors lastFactors {};
-    static thread_local bool known = false;
-
-    if (known && ! (bits != lastBits))
-        return lastFactors;
+    if (memo != nullptr && memo->known
+        && ! (bits != SetupBits { memo->lrms, memo->midAttenuation, memo->meterType, memo->referenceGainInverse,
+                                  memo->overReferenceStep, memo->overCountLimit }))
+        return memo->factors;
 
     const auto lrms = bitsOf<float> (bits.lrms);
     const auto m = bitsOf<float> (bits.midAttenuation);
@@ -210,9 +195,18 @@ double findOverBound (double inverse, double threshold) noexcept
     f.limit = bitsOf<double> (bits.overCountLimit);
     f.bounded = inverse > 0.0 && inverse < std::numeric_limits<double>::infinity();
     f.overBound = f.bounded ? findOverBound (inverse, f.threshold) : 0.0;
-    lastBits = bits;
-    lastFactors = f;
-    known = true;
+    if (memo != nullptr)
+    {
+        memo->lrms = lrmsBits;
+        memo->midAttenuation = midBits;
+        memo->meterType = typeBits;
+        memo->referenceGainInverse = inverseBits;
+        memo->overReferenceStep = stepBits;
+        memo->overCountLimit = limitBits;
+        memo->factors = f;
+        memo->known = true;
+    }
+
     return f;
 }
 

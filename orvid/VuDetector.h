@@ -4,6 +4,8 @@
 #include "common/InstructionSetPath.h"
 #include "orvid/VuSettings.h"
 
+#include <cstdint>
+
 namespace velk::orvid
 {
 /** The values the stereo VU detector reads afresh for every sample: the processor's LR/MS
@@ -16,6 +18,32 @@ struct VuDetectorSetup
     double referenceGainInverse = 1.0;
     double overReferenceStep = 0.0;  // 0, 1/3, 2/3 or 1
     double overCountLimit = 1.0;
+};
+
+/** The factors a set-up gives the detector. */
+struct VuFactors
+{
+    bool midSide;
+    float midFactor;
+    double calibration;
+    double referenceInverse;
+    double threshold;
+    double limit;
+
+    // With a finite positive reference inverse, "(double) (float) (r x inverse) >= threshold"
+    // holds exactly from one rectified sample r on, the overBound (NaN: never).
+    bool bounded;
+    double overBound;
+};
+
+/** The factors of the set-up a block last started with, kept with an instance so that a block
+    starting with the same set-up derives nothing. A copy stays valid: it holds its own key. */
+struct VuFactorMemo
+{
+    std::uint32_t lrms = 0, midAttenuation = 0, meterType = 0;
+    std::uint64_t referenceGainInverse = 0, overReferenceStep = 0, overCountLimit = 0;
+    bool known = false;
+    VuFactors factors {};
 };
 
 /** What the detector carries from block to block: the processor's own fields, lent for one
@@ -36,6 +64,7 @@ struct VuDetectorState
     float& holdAgeRight;
     double& overCountLeft;
     double& overCountRight;
+    VuFactorMemo* factorMemo = nullptr; // the instance's, when it keeps one
 };
 
 /** One block of input. With one input channel right is null: both meter channels take the

@@ -13,7 +13,8 @@ namespace
 orvid::VuDetectorState detectorStateOf (const MonoVuFilters& filters, MonoVuMeterState& state) noexcept
 {
     return { filters.highPassLeft, filters.highPassRight, filters.attack, filters.release, filters.attack, filters.release,
-             state.level, state.level, state.hold, state.hold, state.holdAge, state.holdAge, state.overCount, state.overCount };
+             state.level, state.level, state.hold, state.hold, state.holdAge, state.holdAge, state.overCount, state.overCount,
+             &state.factorMemo };
 }
 
 bool runsAsBiquad (const IirFilter& f) noexcept

@@ -13,6 +13,7 @@ struct MonoVuMeterState
     float hold = 0.0f;      // peak-hold value
     float holdAge = 0.0f;   // samples since the hold was raised
     double overCount = 0.0; // consecutive over samples; held at the limit until the display takes it
+    orvid::VuFactorMemo factorMemo;
 };
 
 /** The detector's four filters: an input high-pass per channel and the two ballistics filters,

@@ -191,6 +191,8 @@ TEST_P (DetectorKernel, MatchesTheReferenceBitForBitAfterEveryBlock)
         SCOPED_TRACE (nameOf (path));
         VuReferenceDetector got (c.rate, timing.holdLength, decay), expected (c.rate, timing.holdLength, decay);
         auto state = detectorStateOf (got);
+        VuFactorMemo memo; // kept over the blocks, as a processor keeps its own
+        state.factorMemo = &memo;
         int start = 0, block = 0;
 
         for (int n : blockSizes)
