@@ -11,14 +11,11 @@ const juce::Rectangle<int> BackPanel::referenceLabelArea { 14, 73, 62, 14 };
 const juce::Rectangle<int> BackPanel::integrationLabelArea { 132, 72, 52, 14 };
 const juce::Rectangle<int> BackPanel::returnLabelArea { 187, 147, 52, 14 };
 const juce::Rectangle<int> BackPanel::holdLabelArea { 75, 147, 52, 14 };
-const juce::Colour BackPanel::textColour = juce::Colour (178, 177, 177).withBrightness (0.8f);
-const juce::String BackPanel::versionText { "v.2.0.2" };
 
 BackPanel::BackPanel()
 {
     setSize (panelWidth, panelHeight);
-    background = juce::ImageFileFormat::loadFrom (VelkArt::ppmBackPanelImage_png,
-                                                  (size_t) VelkArt::ppmBackPanelImage_pngSize);
+    background = decodeImage (VelkArt::ppmBackPanelImage_png, VelkArt::ppmBackPanelImage_pngSize);
     setWantsKeyboardFocus (true);
 
     referenceKnob = std::make_unique<mySlider1>();
@@ -80,48 +77,17 @@ void BackPanel::configureKnob (juce::Slider& knob, juce::Rectangle<int> bounds, 
     knob.addListener (this);
 }
 
-void BackPanel::mouseDown (const juce::MouseEvent&)
+// The command is the index of the setting the knob carries.
+int BackPanel::commandFor (const juce::Slider* slider) const
 {
-    closeRequested = true;
-    sendChangeMessage();
-}
-
-void BackPanel::paint (juce::Graphics& g)
-{
-    g.drawImage (background, 0, 0, getWidth(), getHeight(),
-                 0, 0, background.getWidth(), background.getHeight(), false);
-
-    g.setColour (textColour);
-    g.setFont (textHeight);
-
-    const auto draw = [&g] (const juce::String& text, juce::Rectangle<int> area)
-    {
-        g.drawFittedText (text, area, juce::Justification::centredBottom, 1, 0.7f);
-    };
-
-    draw (versionText, versionArea);
-    draw (referenceText, referenceLabelArea);
-    draw (integrationText, integrationLabelArea);
-    draw (returnText, returnLabelArea);
-    draw (holdText, holdLabelArea);
-}
-
-void BackPanel::sliderValueChanged (juce::Slider* slider)
-{
-    // The command is the index of the setting the knob carries.
-    if (auto* parent = getParentComponent())
-    {
-        if (slider == referenceKnob.get())
-            parent->postCommandMessage (referenceSetting);
-        else if (slider == returnKnob.get())
-            parent->postCommandMessage (returnSetting);
-        else if (slider == holdKnob.get())
-            parent->postCommandMessage (holdTimeSetting);
-        else if (slider == integrationKnob.get())
-            parent->postCommandMessage (integrationSetting);
-    }
-
-    controlsChanged = true;
-    sendChangeMessage();
+    if (slider == referenceKnob.get())
+        return referenceSetting;
+    if (slider == returnKnob.get())
+        return returnSetting;
+    if (slider == holdKnob.get())
+        return holdTimeSetting;
+    if (slider == integrationKnob.get())
+        return integrationSetting;
+    return -1;
 }
 } // namespace velk::tarnel

@@ -2,6 +2,7 @@
 
 #include "common/FineStepSliders.h"
 #include "common/KnobLooks.h"
+#include "common/PanelHandlers.h"
 #include "tarnel/PpmBackPanelLooks.h"
 #include "tarnel/PpmSliders.h"
 
@@ -18,17 +19,23 @@ namespace velk::tarnel
     post their setting index as a command to the parent (the editor) before the change
     message; every control raises controlsChanged and sends a change message; a click on
     the panel itself raises closeRequested. */
-class BackPanel : public juce::Component,
-                  public juce::Slider::Listener,
-                  public juce::ChangeBroadcaster
+class BackPanel : public BackPanelHandlers<BackPanel>
 {
 public:
     BackPanel();
     ~BackPanel() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-    void sliderValueChanged (juce::Slider*) override;
+    static constexpr bool hasControls = true;
+    int commandFor (const juce::Slider*) const;
+
+    template <typename Draw>
+    void drawLabels (Draw&& draw) const
+    {
+        draw (referenceText, referenceLabelArea);
+        draw (integrationText, integrationLabelArea);
+        draw (returnText, returnLabelArea);
+        draw (holdText, holdLabelArea);
+    }
 
     static constexpr int panelWidth = 540;
     static constexpr int panelHeight = 167;
@@ -36,9 +43,6 @@ public:
     // Where the texts are drawn.
     static const juce::Rectangle<int> versionArea, referenceLabelArea, integrationLabelArea,
                                       returnLabelArea, holdLabelArea;
-    static const juce::Colour textColour;
-    static constexpr float textHeight = 10.0f;
-    static const juce::String versionText;
 
     bool closeRequested = false;
     std::unique_ptr<mySlider1> referenceKnob;        // 0 .. 24

@@ -3,20 +3,11 @@
 #include "common/ArtworkGeometry.h"
 #include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
-#include "platform/DocumentOpener.h"
 
 #include <VelkArt.h>
 
 namespace velk::tarnelm
 {
-namespace
-{
-juce::Rectangle<int> toRectangle (geometry::IntRect r)
-{
-    return { r.x, r.y, r.width, r.height };
-}
-} // namespace
-
 const juce::Rectangle<int> FrontPanel::meterBounds = toRectangle (geometry::leftPpmMeterBounds);
 const juce::Rectangle<int> FrontPanel::holdSwitchBounds = toRectangle (geometry::monoHoldSwitchBounds);
 const juce::Rectangle<int> FrontPanel::helpButtonBounds = toRectangle (geometry::monoHelpButtonBounds);
@@ -25,7 +16,7 @@ const juce::Rectangle<int> FrontPanel::flipZone = toRectangle (geometry::monoFli
 FrontPanel::FrontPanel()
 {
     setSize (panelWidth, panelHeight);
-    background = juce::ImageFileFormat::loadFrom (VelkArt::monoPpmFrontImage_png, (size_t) VelkArt::monoPpmFrontImage_pngSize);
+    background = decodeImage (VelkArt::monoPpmFrontImage_png, VelkArt::monoPpmFrontImage_pngSize);
 
     // The stereo PPM's left meter.
     meter = std::make_unique<tarnel::COldVuMeter2> (geometry::ppmLeftPivotX, geometry::ppmPivotY,
@@ -56,35 +47,5 @@ FrontPanel::~FrontPanel()
     meter.reset();
     holdSwitch.reset();
     helpButton.reset();
-}
-
-void FrontPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (! flipZone.contains (e.getPosition()))
-        return;
-
-    flipRequested = true;
-    sendChangeMessage();
-}
-
-void FrontPanel::paint (juce::Graphics& g)
-{
-    g.drawImage (background, 0, 0, getWidth(), getHeight(),
-                 0, 0, background.getWidth(), background.getHeight(), false);
-}
-
-void FrontPanel::buttonClicked (juce::Button* button)
-{
-    controlsChanged = true;
-    sendChangeMessage();
-
-    if (button == helpButton.get())
-        platform::openDocument (manualPath);
-}
-
-void FrontPanel::sliderValueChanged (juce::Slider*)
-{
-    controlsChanged = true;
-    sendChangeMessage();
 }
 } // namespace velk::tarnelm
