@@ -33,15 +33,7 @@ juce::Slider& knob (BackPanel& panel, const char* name)
 //==============================================================================
 TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
 {
-    struct Case
-    {
-        const char* name;
-        juce::Rectangle<int> bounds;
-        double maximum, doubleClickValue;
-        int dragPixels;
-        juce::LookAndFeel* look;
-    };
-    const Case cases[] = {
+    const KnobSetUp cases[] = {
         { "backlight", { 195, 33, 43, 41 }, 4, 2, 112, &panel->backlightLook },
         { "integration", { 105, 33, 43, 41 }, 20, 10, 250, &panel->stepLook },
         { "reference", { 24, 34, 43, 41 }, 24, 12, 250, &panel->referenceLook },
@@ -52,20 +44,7 @@ TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
     };
 
     for (const auto& c : cases)
-    {
-        auto& s = knob (*panel, c.name);
-        EXPECT_EQ (s.getBounds(), c.bounds) << c.name;
-        EXPECT_EQ (s.getMinimum(), 0.0) << c.name;
-        EXPECT_EQ (s.getMaximum(), c.maximum) << c.name;
-        EXPECT_EQ (s.getInterval(), 1.0) << c.name;
-        EXPECT_EQ (s.getValue(), 0.0) << c.name;
-        EXPECT_EQ (s.getDoubleClickReturnValue(), c.doubleClickValue) << c.name;
-        EXPECT_EQ (s.getMouseDragSensitivity(), c.dragPixels) << c.name;
-        EXPECT_EQ (s.getTextBoxPosition(), juce::Slider::NoTextBox) << c.name;
-        EXPECT_EQ (&s.getLookAndFeel(), c.look) << c.name;
-        EXPECT_EQ (s.getSliderStyle(), std::string (c.name) == "midAtten" ? juce::Slider::LinearHorizontal
-                                                                          : juce::Slider::RotaryVerticalDrag) << c.name;
-    }
+        expectSetUp (knob (*panel, c.name), c);
 
     EXPECT_EQ (panel->integrationKnob->dragDistance, 250);
     EXPECT_EQ (panel->referenceKnob->dragDistance, 250);
@@ -97,15 +76,8 @@ TEST_F (BackPanelTest, EachControlReportsItsChangeAndTheThreeStepKnobsCommandFir
 
     for (const auto& c : cases)
     {
-        auto& s = knob (*panel, c.name);
-        s.setValue (c.start, juce::dontSendNotification);
-        reset();
-        events->dragUp (centreOf (s), c.dragPixels);
-
-        EXPECT_EQ (s.getValue(), c.expected) << c.name;
-        EXPECT_EQ (parent->log, c.log) << c.name;
-        EXPECT_TRUE (panel->controlsChanged) << c.name;
-        EXPECT_FALSE (panel->closeRequested) << c.name;
+        SCOPED_TRACE (c.name);
+        expectStepReports (knob (*panel, c.name), c.start, c.dragPixels, c.expected, c.log);
     }
 
     reset();
@@ -163,12 +135,8 @@ TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)
 
     for (const auto& c : cases)
     {
-        auto& s = knob (*panel, c.name);
-        s.setValue (c.start, juce::dontSendNotification);
-        reset();
-        events->doubleClick (centreOf (s));
-        EXPECT_EQ (s.getValue(), c.expected) << c.name;
-        EXPECT_TRUE (panel->controlsChanged) << c.name;
+        SCOPED_TRACE (c.name);
+        expectDoubleClickReturns (knob (*panel, c.name), c.start, c.expected);
     }
 }
 
@@ -198,21 +166,8 @@ TEST_F (BackPanelTest, DragDistancesCoverTheWholeRange)
     };
 
     for (const auto& c : cases)
-    {
-        auto& s = knob (*panel, c.name);
-        s.setValue (0.0, juce::dontSendNotification);
-        const auto at = centreOf (s);
-
-        events->move (at);
-        if (c.withShift)
-            events->setKeys (shift);
-
-        events->dragUp (at, c.pixels, c.withShift ? shift : juce::ModifierKeys());
-        EXPECT_EQ (s.getValue(), c.expected) << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
-
-        if (c.withShift)
-            events->setKeys ({});
-    }
+        EXPECT_EQ (dragFromZero (knob (*panel, c.name), c.pixels, c.withShift), c.expected)
+            << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
 }
 
 TEST_F (BackPanelTest, ReleasingShiftSnapsAFineStepBackSilently)

@@ -51,15 +51,7 @@ TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
     EXPECT_EQ (panel->background.getWidth(), 540);
     EXPECT_EQ (panel->background.getHeight(), 167);
 
-    struct Case
-    {
-        const char* name;
-        juce::Rectangle<int> bounds;
-        double maximum, doubleClickValue;
-        int dragPixels;
-        juce::LookAndFeel* look;
-    };
-    const Case cases[] = {
+    const KnobSetUp cases[] = {
         { "reference", { 24, 34, 43, 41 }, 24, 12, 250, &panel->referenceLook },
         { "integration", { 136, 33, 43, 41 }, 20, 10, 250, &panel->stepLook },
         { "hold", { 80, 109, 43, 41 }, 20, 10, 250, &panel->stepLook },
@@ -74,21 +66,9 @@ TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
 
     for (int i = 0; i < 7; ++i)
     {
-        const auto& c = cases[i];
-        SCOPED_TRACE (c.name);
-        auto& s = knob (c.name);
-        EXPECT_EQ (panel->getChildComponent (i), &s);
-        EXPECT_EQ (s.getBounds(), c.bounds);
-        EXPECT_EQ (s.getMinimum(), 0.0);
-        EXPECT_EQ (s.getMaximum(), c.maximum);
-        EXPECT_EQ (s.getInterval(), 1.0);
-        EXPECT_EQ (s.getValue(), 0.0);
-        EXPECT_EQ (s.getDoubleClickReturnValue(), c.doubleClickValue);
-        EXPECT_EQ (s.getMouseDragSensitivity(), c.dragPixels);
-        EXPECT_EQ (s.getTextBoxPosition(), juce::Slider::NoTextBox);
-        EXPECT_EQ (&s.getLookAndFeel(), c.look);
-        EXPECT_EQ (s.getSliderStyle(), std::string (c.name) == "midAtten" ? juce::Slider::LinearHorizontal
-                                                                          : juce::Slider::RotaryVerticalDrag);
+        auto& s = knob (cases[i].name);
+        EXPECT_EQ (panel->getChildComponent (i), &s) << cases[i].name;
+        expectSetUp (s, cases[i]);
     }
 
     EXPECT_EQ (panel->referenceKnob->dragDistance, 250.0f);
@@ -123,15 +103,7 @@ TEST_F (BackPanelTest, EachControlReportsItsChangeAndTheFourTimeAndLevelKnobsCom
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto& s = knob (c.name);
-        s.setValue (c.start, juce::dontSendNotification);
-        reset();
-        events->dragUp (centreOf (s), c.dragPixels);
-
-        EXPECT_EQ (s.getValue(), c.expected);
-        EXPECT_EQ (parent->log, c.log);
-        EXPECT_TRUE (panel->controlsChanged);
-        EXPECT_FALSE (panel->closeRequested);
+        expectStepReports (knob (c.name), c.start, c.dragPixels, c.expected, c.log);
     }
 
     reset();
@@ -188,12 +160,8 @@ TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)
 
     for (const auto& c : cases)
     {
-        auto& s = knob (c.name);
-        s.setValue (c.start, juce::dontSendNotification);
-        reset();
-        events->doubleClick (centreOf (s));
-        EXPECT_EQ (s.getValue(), c.expected) << c.name;
-        EXPECT_TRUE (panel->controlsChanged) << c.name;
+        SCOPED_TRACE (c.name);
+        expectDoubleClickReturns (knob (c.name), c.start, c.expected);
     }
 }
 
@@ -223,21 +191,8 @@ TEST_F (BackPanelTest, DragDistancesCoverTheWholeRange)
     };
 
     for (const auto& c : cases)
-    {
-        auto& s = knob (c.name);
-        s.setValue (0.0, juce::dontSendNotification);
-        const auto at = centreOf (s);
-
-        events->move (at);
-        if (c.withShift)
-            events->setKeys (shift);
-
-        events->dragUp (at, c.pixels, c.withShift ? shift : juce::ModifierKeys());
-        EXPECT_NEAR (s.getValue(), c.expected, 1.0e-9) << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
-
-        if (c.withShift)
-            events->setKeys ({});
-    }
+        EXPECT_NEAR (dragFromZero (knob (c.name), c.pixels, c.withShift), c.expected, 1.0e-9)
+            << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
 }
 
 TEST_F (BackPanelTest, ReferenceMovesInTenthsWithShiftAndSnapsBackWhenReleased)
