@@ -163,22 +163,3 @@ BENCHMARK_CAPTURE (ppmProcessBlock, MS, 1.0f)->Arg (64)->Arg (256)->Arg (512);
 // Second argument: the instruction set (0 baseline, 1 AVX2, 2 AVX-512).
 BENCHMARK_TEMPLATE (ppmDetector, true)->Name ("ppmKernel")->ArgsProduct ({ { 256, 512 }, { 0, 1, 2 } });
 BENCHMARK_TEMPLATE (ppmDetector, false)->Name ("ppmReference")->Args ({ 512, 0 });
-
-int main (int argc, char** argv)
-{
-    // The processor reads and writes its stored defaults: keep them out of the user's folder.
-    const auto store = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getNonexistentChildFile ("velk_ppm_benchmarks", "", false);
-    store.createDirectory();
-    ::setenv ("XDG_CONFIG_HOME", store.getFullPathName().toRawUTF8(), 1);
-
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    store.deleteRecursively();
-    return 0;
-}
