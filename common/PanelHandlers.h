@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <type_traits>
+
 namespace velk
 {
 /** Where a rectangle of the artwork's geometry sits on a panel. */
@@ -78,11 +80,17 @@ private:
     background, closeRequested and versionArea, where the version text goes.
 
     A press anywhere on the panel itself raises closeRequested with a change message. A panel
-    with controls (hasControls) also gives controlsChanged, drawLabels (draw), which hands
-    each of its value labels with its area to draw, and commandFor (slider), the setting
-    index that a knob posts to the editor or -1: a moved knob posts its command first, then
-    raises controlsChanged with a change message. The mono panels have no controls; their
-    listener callbacks do nothing. */
+    with controls also gives controlsChanged, drawLabels (g), which draws its value labels
+    with drawText, and commandFor (slider), the setting index that a knob posts to the editor
+    or -1: a moved knob posts its command first, then raises controlsChanged with a change
+    message. The mono panels have no controls; their listener callbacks do nothing. */
+/** Whether a back panel has controls: it says which command each knob posts. */
+template <typename Panel, typename = void>
+constexpr bool hasControls = false;
+
+template <typename Panel>
+constexpr bool hasControls<Panel, std::void_t<decltype (&Panel::commandFor)>> = true;
+
 template <typename Panel, typename... FurtherListeners>
 class BackPanelHandlers : public juce::Component,
                           public juce::Slider::Listener,
@@ -106,21 +114,15 @@ public:
 
         g.setColour (textColour);
         g.setFont (textHeight);
+        drawText (g, versionText, Panel::versionArea);
 
-        const auto draw = [&g] (const juce::String& text, juce::Rectangle<int> area)
-        {
-            g.drawFittedText (text, area, juce::Justification::centredBottom, 1, 0.7f);
-        };
-
-        draw (versionText, Panel::versionArea);
-
-        if constexpr (Panel::hasControls)
-            panel().drawLabels (draw);
+        if constexpr (hasControls<Panel>)
+            panel().drawLabels (g);
     }
 
     void sliderValueChanged (juce::Slider* slider) override
     {
-        if constexpr (Panel::hasControls)
+        if constexpr (hasControls<Panel>)
         {
             if (auto* parent = getParentComponent())
                 if (const auto command = panel().commandFor (slider); command >= 0)
@@ -135,6 +137,12 @@ public:
     }
 
 protected:
+    /** One line of text, bottom-centred in its area, squeezed to 0.7 of its width at most. */
+    static void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
+    {
+        g.drawFittedText (text, area, juce::Justification::centredBottom, 1, 0.7f);
+    }
+
     /** A control moved: raise controlsChanged and send a change message. */
     void reportControlChange()
     {

@@ -75,6 +75,13 @@ void BackPanel::configureKnob (juce::Slider& knob, juce::Slider::SliderStyle sty
     knob.addListener (this);
 }
 
+void BackPanel::drawLabels (juce::Graphics& g) const
+{
+    drawText (g, referenceText, referenceLabelArea);
+    drawText (g, integrationText, integrationLabelArea);
+    drawText (g, holdText, holdLabelArea);
+}
+
 int BackPanel::commandFor (const juce::Slider* slider) const
 {
     if (slider == integrationKnob.get())

@@ -28,16 +28,8 @@ public:
 
     void buttonClicked (juce::Button*) override;
 
-    static constexpr bool hasControls = true;
     int commandFor (const juce::Slider*) const;
-
-    template <typename Draw>
-    void drawLabels (Draw&& draw) const
-    {
-        draw (referenceText, referenceLabelArea);
-        draw (integrationText, integrationLabelArea);
-        draw (holdText, holdLabelArea);
-    }
+    void drawLabels (juce::Graphics&) const;
 
     static constexpr int panelWidth = 540;
     static constexpr int panelHeight = 167;

@@ -77,6 +77,14 @@ void BackPanel::configureKnob (juce::Slider& knob, juce::Rectangle<int> bounds, 
     knob.addListener (this);
 }
 
+void BackPanel::drawLabels (juce::Graphics& g) const
+{
+    drawText (g, referenceText, referenceLabelArea);
+    drawText (g, integrationText, integrationLabelArea);
+    drawText (g, returnText, returnLabelArea);
+    drawText (g, holdText, holdLabelArea);
+}
+
 // The command is the index of the setting the knob carries.
 int BackPanel::commandFor (const juce::Slider* slider) const
 {

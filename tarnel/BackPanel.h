@@ -25,17 +25,9 @@ public:
     BackPanel();
     ~BackPanel() override;
 
-    static constexpr bool hasControls = true;
     int commandFor (const juce::Slider*) const;
+    void drawLabels (juce::Graphics&) const;
 
-    template <typename Draw>
-    void drawLabels (Draw&& draw) const
-    {
-        draw (referenceText, referenceLabelArea);
-        draw (integrationText, integrationLabelArea);
-        draw (returnText, returnLabelArea);
-        draw (holdText, holdLabelArea);
-    }
 
     static constexpr int panelWidth = 540;
     static constexpr int panelHeight = 167;

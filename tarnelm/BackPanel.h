@@ -18,7 +18,6 @@ public:
     static constexpr int panelWidth = 274;
     static constexpr int panelHeight = 167;
     static const juce::Rectangle<int> versionArea;
-    static constexpr bool hasControls = false;
 
     bool closeRequested = false;
     juce::Image background;
