@@ -74,11 +74,7 @@ protected:
           meter (p),
           clock ([] { return juce::Time::getMillisecondCounter(); })
     {
-        setSize (Front::panelWidth, Front::panelHeight);
-
-        backPanel = std::make_unique<Back>();
-        frontPanel = std::make_unique<Front>();
-        installPanels (*this, *frontPanel, *backPanel, *this);
+        createPanels (*this, frontPanel, backPanel, *this);
     }
 
     /** The rest of opening: reads the set-up values, takes a free reload turn, brings the
