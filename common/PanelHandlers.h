@@ -143,6 +143,21 @@ protected:
         g.drawFittedText (text, area, juce::Justification::centredBottom, 1, 0.7f);
     }
 
+    /** Sets up one of the panel's knobs or switches and listens to it: style, bounds, no text
+        box, range 0..maximum in whole steps, look, double-click value. */
+    void configureKnob (juce::Slider& knob, juce::Slider::SliderStyle style, juce::Rectangle<int> bounds,
+                        double maximum, juce::LookAndFeel& look, double doubleClickValue)
+    {
+        knob.setSliderStyle (style);
+        knob.setBounds (bounds);
+        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        knob.setRange (0.0, maximum, 1.0);
+        knob.setLookAndFeel (&look);
+        knob.setDoubleClickReturnValue (true, doubleClickValue);
+        addAndMakeVisible (knob);
+        knob.addListener (this);
+    }
+
     /** A control moved: raise controlsChanged and send a change message. */
     void reportControlChange()
     {

@@ -62,19 +62,6 @@ BackPanel::~BackPanel()
     holdKnob.reset();
 }
 
-void BackPanel::configureKnob (juce::Slider& knob, juce::Slider::SliderStyle style, juce::Rectangle<int> bounds,
-                               double maximum, juce::LookAndFeel& look, double doubleClickValue)
-{
-    knob.setSliderStyle (style);
-    knob.setBounds (bounds);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    knob.setRange (0.0, maximum, 1.0);
-    knob.setLookAndFeel (&look);
-    knob.setDoubleClickReturnValue (true, doubleClickValue);
-    addAndMakeVisible (knob);
-    knob.addListener (this);
-}
-
 void BackPanel::drawLabels (juce::Graphics& g) const
 {
     drawText (g, referenceText, referenceLabelArea);

@@ -60,9 +60,6 @@ public:
     SliderOverLedLook overCountLook;
 
 private:
-    void configureKnob (juce::Slider& knob, juce::Slider::SliderStyle style, juce::Rectangle<int> bounds,
-                        double maximum, juce::LookAndFeel& look, double doubleClickValue);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackPanel)
 };
 } // namespace velk::orvid

@@ -19,37 +19,31 @@ BackPanel::BackPanel()
     setWantsKeyboardFocus (true);
 
     referenceKnob = std::make_unique<mySlider1>();
-    configureKnob (*referenceKnob, { 24, 34, 43, 41 }, 24.0, referenceLook, 12.0);
+    configureKnob (*referenceKnob, juce::Slider::RotaryVerticalDrag, { 24, 34, 43, 41 }, 24.0, referenceLook, 12.0);
     referenceKnob->dragDistance = (float) referenceKnob->getMouseDragSensitivity();
 
     integrationKnob = std::make_unique<mySlider2>();
-    configureKnob (*integrationKnob, { 136, 33, 43, 41 }, 20.0, stepLook, 10.0);
+    configureKnob (*integrationKnob, juce::Slider::RotaryVerticalDrag, { 136, 33, 43, 41 }, 20.0, stepLook, 10.0);
     integrationKnob->dragDistance = integrationKnob->getMouseDragSensitivity();
 
     holdKnob = std::make_unique<mySlider>();
-    configureKnob (*holdKnob, { 80, 109, 43, 41 }, 20.0, stepLook, 10.0);
+    configureKnob (*holdKnob, juce::Slider::RotaryVerticalDrag, { 80, 109, 43, 41 }, 20.0, stepLook, 10.0);
     holdKnob->dragDistance = holdKnob->getMouseDragSensitivity();
 
     returnKnob = std::make_unique<mySlider>();
-    configureKnob (*returnKnob, { 192, 109, 43, 41 }, 20.0, stepLook, 10.0);
+    configureKnob (*returnKnob, juce::Slider::RotaryVerticalDrag, { 192, 109, 43, 41 }, 20.0, stepLook, 10.0);
     returnKnob->dragDistance = returnKnob->getMouseDragSensitivity();
 
     overReferenceKnob = std::make_unique<juce::Slider>();
-    configureKnob (*overReferenceKnob, { 418, 33, 43, 41 }, 3.0, overReferenceLook, 3.0);
+    configureKnob (*overReferenceKnob, juce::Slider::RotaryVerticalDrag, { 418, 33, 43, 41 }, 3.0, overReferenceLook,
+                   3.0);
     overReferenceKnob->setMouseDragSensitivity ((int) (0.48 * overReferenceKnob->getMouseDragSensitivity()));
 
     overCountKnob = std::make_unique<juce::Slider>();
-    configureKnob (*overCountKnob, { 475, 109, 43, 41 }, 9.0, overCountLook, 2.0);
+    configureKnob (*overCountKnob, juce::Slider::RotaryVerticalDrag, { 475, 109, 43, 41 }, 9.0, overCountLook, 2.0);
 
     midAttenSwitch = std::make_unique<juce::Slider>();
-    midAttenSwitch->setSliderStyle (juce::Slider::LinearHorizontal);
-    midAttenSwitch->setBounds (200, 34, 70, 67);
-    midAttenSwitch->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    midAttenSwitch->setRange (0.0, 2.0, 1.0);
-    midAttenSwitch->setLookAndFeel (&midAttenLook);
-    addAndMakeVisible (*midAttenSwitch);
-    midAttenSwitch->addListener (this);
-    midAttenSwitch->setDoubleClickReturnValue (true, 0.0);
+    configureKnob (*midAttenSwitch, juce::Slider::LinearHorizontal, { 200, 34, 70, 67 }, 2.0, midAttenLook, 0.0);
 }
 
 BackPanel::~BackPanel()
@@ -62,19 +56,6 @@ BackPanel::~BackPanel()
     overCountKnob.reset();
     overReferenceKnob.reset();
     midAttenSwitch.reset();
-}
-
-void BackPanel::configureKnob (juce::Slider& knob, juce::Rectangle<int> bounds, double maximum,
-                               juce::LookAndFeel& look, double doubleClickValue)
-{
-    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob.setBounds (bounds);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    knob.setRange (0.0, maximum, 1.0);
-    knob.setLookAndFeel (&look);
-    knob.setDoubleClickReturnValue (true, doubleClickValue);
-    addAndMakeVisible (knob);
-    knob.addListener (this);
 }
 
 void BackPanel::drawLabels (juce::Graphics& g) const

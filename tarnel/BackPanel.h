@@ -57,9 +57,6 @@ public:
     bool controlsChanged = false;
 
 private:
-    void configureKnob (juce::Slider& knob, juce::Rectangle<int> bounds, double maximum,
-                        juce::LookAndFeel& look, double doubleClickValue);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackPanel)
 };
 } // namespace velk::tarnel

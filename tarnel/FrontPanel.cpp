@@ -1,6 +1,7 @@
 #include "tarnel/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
+#include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
 
 #include <VelkArt.h>
@@ -43,14 +44,10 @@ FrontPanel::FrontPanel()
     lrmsButton->addListener (this);
 
     holdSwitch = std::make_unique<juce::Slider>();
-    holdSwitch->setSliderStyle (juce::Slider::LinearHorizontal);
+    configureHoldSwitch (*holdSwitch, holdLook);
     holdSwitch->setBounds (holdSwitchBounds);
-    holdSwitch->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    holdSwitch->setRange (0.0, 2.0, 1.0);
-    holdSwitch->setLookAndFeel (&holdLook);
     addAndMakeVisible (*holdSwitch);
     holdSwitch->addListener (this);
-    holdSwitch->setDoubleClickReturnValue (true, 0.0);
 
     // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
     helpButton = std::make_unique<juce::ToggleButton>();
