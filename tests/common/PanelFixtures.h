@@ -23,6 +23,27 @@ struct ChangeCounter : juce::ChangeListener
     int count = 0;
 };
 
+/** A child a panel creates, where it sits. */
+struct ChildPlace
+{
+    juce::Component* component;
+    juce::Rectangle<int> bounds;
+};
+
+/** The panel's children are these, in the order they were added, each in its place. */
+inline void expectChildren (juce::Component& panel, std::initializer_list<ChildPlace> children)
+{
+    ASSERT_EQ (panel.getNumChildComponents(), (int) children.size());
+
+    int i = 0;
+    for (const auto& child : children)
+    {
+        EXPECT_EQ (panel.getChildComponent (i), child.component) << "child " << i;
+        EXPECT_EQ (child.component->getBounds(), child.bounds) << "child " << i;
+        ++i;
+    }
+}
+
 /** A panel alone in a window, with a change counter in the editor's place and the document
     opener replaced by a list of what it was asked to open. StoreFixture gives the test its
     own stored defaults. */
@@ -135,6 +156,22 @@ protected:
         platform::writeStoredValue (manualPathValue, manual.getFullPathName());
         events->click (helpPoint);
         EXPECT_TRUE (opened.empty());
+    }
+
+    /** Two clicks at at on a stereo front panel's LR/MS switch toggle it on and off, each
+        reported as a control change; the face stays the LR one for the editor to change. */
+    void expectLrmsSwitchLeavesTheFaceToTheEditor (juce::Point<int> at)
+    {
+        events->click (at);
+        EXPECT_TRUE (panel->lrmsButton->getToggleState());
+        EXPECT_TRUE (panel->controlsChanged);
+        EXPECT_EQ (changes.count, 1);
+        EXPECT_FALSE (panel->flipRequested);
+        EXPECT_EQ (panel->background.getPixelData(), panel->backgroundLr.getPixelData());
+
+        events->click (at);
+        EXPECT_FALSE (panel->lrmsButton->getToggleState());
+        EXPECT_EQ (changes.count, 2);
     }
 
     /** A double-click on the front panel's hold switch at its own position, from Infinity
@@ -270,6 +307,40 @@ protected:
         EXPECT_EQ (parent->log, log);
         EXPECT_TRUE (panel->controlsChanged);
         EXPECT_FALSE (panel->closeRequested);
+    }
+
+    struct CloseCase
+    {
+        const char* what;
+        juce::Point<int> at;
+        bool closes;
+        bool control = false; // a control takes the click and moves
+    };
+
+    /** Clicks each point: one on the panel itself raises closeRequested, one that moves a
+        control raises controlsChanged, each with one change message; a click on a control that
+        does not move it reports nothing. */
+    void expectClosesOnlyOnThePanelItself (std::initializer_list<CloseCase> cases)
+    {
+        for (const auto& c : cases)
+        {
+            reset();
+            events->click (c.at);
+            EXPECT_EQ (panel->closeRequested, c.closes) << c.what;
+            EXPECT_EQ (parent->log, c.closes || c.control ? Log { "change" } : Log {}) << c.what;
+            EXPECT_EQ (panel->controlsChanged, c.control) << c.what;
+        }
+    }
+
+    /** A click on a linear switch at its position for value, height y into it: it moves there
+        and reports a change without a command. */
+    void expectSwitchClickReports (juce::Slider& s, double value, int y)
+    {
+        reset();
+        events->click (s.getPosition() + juce::Point<int> ((int) s.getPositionOfValue (value), y));
+        EXPECT_EQ (s.getValue(), value);
+        EXPECT_EQ (parent->log, Log { "change" });
+        EXPECT_TRUE (panel->controlsChanged);
     }
 
     /** A double-click on a knob set to start: it goes to expected and reports a change. */

@@ -86,39 +86,19 @@ TEST_F (BackPanelTest, EachControlReportsItsChangeAndTheThreeStepKnobsCommandFir
     EXPECT_EQ (parent->log, Log { "change" });
     EXPECT_TRUE (panel->controlsChanged);
 
-    reset();
-    auto& mid = *panel->midAttenSwitch;
-    events->click (mid.getPosition() + juce::Point<int> ((int) mid.getPositionOfValue (2.0), 20));
-    EXPECT_EQ (mid.getValue(), 2.0);
-    EXPECT_EQ (parent->log, Log { "change" });
-    EXPECT_TRUE (panel->controlsChanged);
+    expectSwitchClickReports (*panel->midAttenSwitch, 2.0, 20);
 }
 
 TEST_F (BackPanelTest, AClickOnTheBackgroundAsksToTurnBack)
 {
-    struct Case
-    {
-        const char* what;
-        juce::Point<int> at;
-        bool closes;
-    };
-    const Case cases[] = {
+    expectClosesOnlyOnThePanelItself ({
         { "empty background", { 300, 20 }, true },
         { "version text", { 345, 92 }, true },
         { "integration label", { 126, 80 }, true },
         { "far corner", { 539, 166 }, true },
         { "integration knob", { 126, 53 }, false },
         { "over count knob", { 496, 129 }, false },
-    };
-
-    for (const auto& c : cases)
-    {
-        reset();
-        events->click (c.at);
-        EXPECT_EQ (panel->closeRequested, c.closes) << c.what;
-        EXPECT_EQ (parent->log, c.closes ? Log { "change" } : Log {}) << c.what;
-        EXPECT_FALSE (panel->controlsChanged) << c.what;
-    }
+    });
 }
 
 TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)

@@ -36,22 +36,11 @@ TEST_F (MonoFrontPanelTest, IsBuiltAsTheNarrowFace)
     EXPECT_FALSE (panel->flipRequested);
     EXPECT_FALSE (panel->controlsChanged);
 
-    struct Child
-    {
-        juce::Component* component;
-        juce::Rectangle<int> bounds;
-    };
-    const Child children[] = {
+    test::expectChildren (*panel, {
         { panel->meter.get(), { 12, 16, 250, 116 } },
         { panel->helpButton.get(), { 262, 0, 16, 14 } },
         { panel->holdSwitch.get(), { 167, 142, 87, 24 } },
-    };
-    ASSERT_EQ (panel->getNumChildComponents(), 3);
-    for (int i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ (panel->getChildComponent (i), children[i].component) << "child " << i;
-        EXPECT_EQ (children[i].component->getBounds(), children[i].bounds) << "child " << i;
-    }
+    });
 
     const auto& m = *panel->meter;
     EXPECT_EQ (m.pivotX, 128.0f);

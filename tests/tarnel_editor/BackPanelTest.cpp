@@ -106,44 +106,21 @@ TEST_F (BackPanelTest, EachControlReportsItsChangeAndTheFourTimeAndLevelKnobsCom
         expectStepReports (knob (c.name), c.start, c.dragPixels, c.expected, c.log);
     }
 
-    reset();
-    auto& mid = *panel->midAttenSwitch;
-    events->click (mid.getPosition() + juce::Point<int> ((int) mid.getPositionOfValue (2.0), 33));
-    EXPECT_EQ (mid.getValue(), 2.0);
-    EXPECT_EQ (parent->log, Log { "change" });
-    EXPECT_TRUE (panel->controlsChanged);
+    expectSwitchClickReports (*panel->midAttenSwitch, 2.0, 33);
     EXPECT_FALSE (panel->closeRequested);
 }
 
 TEST_F (BackPanelTest, AClickOnThePanelItselfAsksToTurnBack)
 {
-    struct Case
-    {
-        const char* what;
-        juce::Point<int> at;
-        bool closes;
-    };
-    const Case cases[] = {
+    expectClosesOnlyOnThePanelItself ({
         { "empty background", { 300, 20 }, true },
         { "version text", { 335, 92 }, true },
         { "hold label", { 100, 155 }, true },
         { "far corner", { 539, 166 }, true },
         { "reference knob", { 45, 54 }, false },
         { "return knob", { 213, 129 }, false },
-        { "mid attenuation switch", { 235, 67 }, false },
-    };
-
-    for (const auto& c : cases)
-    {
-        reset();
-        events->click (c.at);
-        EXPECT_EQ (panel->closeRequested, c.closes) << c.what;
-        if (c.closes)
-        {
-            EXPECT_EQ (parent->log, Log { "change" }) << c.what;
-            EXPECT_FALSE (panel->controlsChanged) << c.what;
-        }
-    }
+        { "mid attenuation switch", { 235, 67 }, false, true },
+    });
 }
 
 TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)

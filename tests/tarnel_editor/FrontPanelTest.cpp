@@ -32,24 +32,13 @@ TEST_F (FrontPanelTest, IsBuiltAsTheFaceOfTheMeter)
     EXPECT_FALSE (panel->flipRequested);
     EXPECT_FALSE (panel->controlsChanged);
 
-    struct Child
-    {
-        juce::Component* component;
-        juce::Rectangle<int> bounds;
-    };
-    const Child children[] = {
+    test::expectChildren (*panel, {
         { panel->leftMeter.get(), { 12, 16, 250, 115 } },
         { panel->rightMeter.get(), { 277, 16, 250, 115 } },
         { panel->lrmsButton.get(), { 8, 142, 87, 24 } },
         { panel->holdSwitch.get(), { 433, 142, 87, 24 } },
         { panel->helpButton.get(), { 528, 0, 16, 14 } },
-    };
-    ASSERT_EQ (panel->getNumChildComponents(), 5);
-    for (int i = 0; i < 5; ++i)
-    {
-        EXPECT_EQ (panel->getChildComponent (i), children[i].component) << "child " << i;
-        EXPECT_EQ (children[i].component->getBounds(), children[i].bounds) << "child " << i;
-    }
+    });
 
     EXPECT_EQ (panel->leftMeter->pivotX, 126.0f);
     EXPECT_EQ (panel->rightMeter->pivotX, 127.0f);
@@ -115,17 +104,7 @@ TEST_F (FrontPanelTest, ManualPathIsReadWhenThePanelIsBuilt)
 TEST_F (FrontPanelTest, LrmsSwitchReportsItsChangeAndLeavesTheFaceToTheEditor)
 {
     openPanel();
-
-    events->click ({ 50, 150 });
-    EXPECT_TRUE (panel->lrmsButton->getToggleState());
-    EXPECT_TRUE (panel->controlsChanged);
-    EXPECT_EQ (changes.count, 1);
-    EXPECT_FALSE (panel->flipRequested);
-    EXPECT_EQ (panel->background.getPixelData(), panel->backgroundLr.getPixelData());
-
-    events->click ({ 50, 150 });
-    EXPECT_FALSE (panel->lrmsButton->getToggleState());
-    EXPECT_EQ (changes.count, 2);
+    expectLrmsSwitchLeavesTheFaceToTheEditor ({ 50, 150 });
 }
 
 TEST_F (FrontPanelTest, HoldSwitchMovesReachTheEditorInOneBroadcastAndDoubleClickTurnsItOff)
