@@ -44,6 +44,26 @@ inline void expectChildren (juce::Component& panel, std::initializer_list<ChildP
     }
 }
 
+/** An area of a panel, named for the messages. */
+struct NamedArea
+{
+    const char* what;
+    juce::Rectangle<int> area;
+};
+
+/** Two renders of a panel differ in more than 10 pixels in each area, and nowhere else. */
+inline void expectDifferencesOnlyIn (const juce::Image& before, const juce::Image& after, const std::vector<NamedArea>& areas)
+{
+    int inside = 0;
+    for (const auto& a : areas)
+    {
+        const int changed = countDifferences (before, after, a.area);
+        EXPECT_GT (changed, 10) << a.what;
+        inside += changed;
+    }
+    EXPECT_EQ (countDifferences (before, after, before.getBounds()), inside);
+}
+
 /** A panel alone in a window, with a change counter in the editor's place and the document
     opener replaced by a list of what it was asked to open. StoreFixture gives the test its
     own stored defaults. */
@@ -341,6 +361,26 @@ protected:
         EXPECT_EQ (s.getValue(), value);
         EXPECT_EQ (parent->log, Log { "change" });
         EXPECT_TRUE (panel->controlsChanged);
+    }
+
+    /** With every child hidden the panel draws over its background only the text in version,
+        in more than 20 pixels. */
+    void expectOnlyTheVersionTextIn (juce::Rectangle<int> version)
+    {
+        panel->setVisible (true);
+        for (int i = 0; i < panel->getNumChildComponents(); ++i)
+            panel->getChildComponent (i)->setVisible (false);
+
+        const auto background = juce::Image (panel->background);
+        const auto textOnly = renderWhole (*panel);
+        int textPixels = 0, outside = 0;
+        for (int y = 0; y < textOnly.getHeight(); ++y)
+            for (int x = 0; x < textOnly.getWidth(); ++x)
+                if (textOnly.getPixelAt (x, y).getARGB() != background.getPixelAt (x, y).withAlpha (1.0f).getARGB())
+                    ++(version.contains (x, y) ? textPixels : outside);
+
+        EXPECT_GT (textPixels, 20);
+        EXPECT_EQ (outside, 0);
     }
 
     /** A double-click on a knob set to start: it goes to expected and reports a change. */

@@ -182,43 +182,16 @@ TEST_F (BackPanelTest, DrawsTheVersionAndTheThreeLabelsInTheirAreas)
     panel->holdText = "1.00s";
     const auto labelled = test::renderWhole (*panel);
 
-    struct Area
-    {
-        const char* what;
-        juce::Rectangle<int> area;
-    };
-    const Area areas[] = {
+    const std::vector<test::NamedArea> areas {
         { "reference", { 14, 73, 62, 14 } },
         { "integration", { 100, 72, 52, 14 } },
         { "hold", { 59, 147, 52, 14 } },
     };
-
-    int inside = 0;
-    for (const auto& a : areas)
-    {
-        const int changed = test::countDifferences (blank, labelled, a.area);
-        EXPECT_GT (changed, 10) << a.what;
-        inside += changed;
-    }
-    EXPECT_EQ (test::countDifferences (blank, labelled, blank.getBounds()), inside);
+    test::expectDifferencesOnlyIn (blank, labelled, areas);
 
     // The version text is there without any label, in the text colour.
     panel->referenceText = panel->integrationText = panel->holdText = {};
-    panel->setVisible (true);
-    for (int i = 0; i < panel->getNumChildComponents(); ++i)
-        panel->getChildComponent (i)->setVisible (false);
-
-    const auto background = juce::Image (panel->background);
-    const auto textOnly = test::renderWhole (*panel);
-    const juce::Rectangle<int> version (290, 84, 110, 14);
-    int textPixels = 0, outside = 0;
-    for (int y = 0; y < 167; ++y)
-        for (int x = 0; x < 540; ++x)
-            if (textOnly.getPixelAt (x, y).getARGB() != background.getPixelAt (x, y).withAlpha (1.0f).getARGB())
-                ++(version.contains (x, y) ? textPixels : outside);
-
-    EXPECT_GT (textPixels, 20);
-    EXPECT_EQ (outside, 0);
+    expectOnlyTheVersionTextIn ({ 290, 84, 110, 14 });
 }
 } // namespace
 } // namespace velk::orvid

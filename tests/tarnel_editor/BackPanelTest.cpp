@@ -270,46 +270,20 @@ TEST_F (BackPanelTest, DrawsTheVersionAndTheFourLabelsInTheirAreas)
     const auto labelled = test::renderWhole (*panel);
     test::saveRender (labelled, "tarnel_back_panel_labels");
 
-    struct Area
-    {
-        const char* what;
-        juce::Rectangle<int> area;
-    };
-    const Area areas[] = {
+    const std::vector<test::NamedArea> areas {
         { "reference", { 14, 73, 62, 14 } },
         { "integration", { 132, 72, 52, 14 } },
         { "return", { 187, 147, 52, 14 } },
         { "hold", { 75, 147, 52, 14 } },
     };
-
-    int inside = 0;
-    for (const auto& a : areas)
-    {
-        const int changed = test::countDifferences (blank, labelled, a.area);
-        EXPECT_GT (changed, 10) << a.what;
-        inside += changed;
-    }
-    EXPECT_EQ (test::countDifferences (blank, labelled, blank.getBounds()), inside);
+    test::expectDifferencesOnlyIn (blank, labelled, areas);
 
     // The hold label lies left of the return label on the same line.
     EXPECT_LT (areas[3].area.getRight(), areas[2].area.getX() + 1);
 
     // The version text is there without any label, in its area only.
     panel->referenceText = panel->integrationText = panel->returnText = panel->holdText = {};
-    for (int i = 0; i < panel->getNumChildComponents(); ++i)
-        panel->getChildComponent (i)->setVisible (false);
-
-    const auto background = juce::Image (panel->background);
-    const auto textOnly = test::renderWhole (*panel);
-    const juce::Rectangle<int> version (280, 84, 110, 14);
-    int textPixels = 0, outside = 0;
-    for (int y = 0; y < 167; ++y)
-        for (int x = 0; x < 540; ++x)
-            if (textOnly.getPixelAt (x, y).getARGB() != background.getPixelAt (x, y).withAlpha (1.0f).getARGB())
-                ++(version.contains (x, y) ? textPixels : outside);
-
-    EXPECT_GT (textPixels, 20);
-    EXPECT_EQ (outside, 0);
+    expectOnlyTheVersionTextIn ({ 280, 84, 110, 14 });
 }
 } // namespace
 } // namespace velk::tarnel
