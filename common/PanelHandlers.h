@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/ArtworkGeometry.h"
+#include "common/HoldSwitch.h"
 #include "platform/DocumentOpener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <type_traits>
 
 namespace velk
@@ -71,9 +73,41 @@ public:
         sendChangeMessage();
     }
 
+protected:
+    /** The Off / Infinity / On switch at bounds (see configureHoldSwitch), the panel listening. */
+    std::unique_ptr<juce::Slider> createHoldSwitch (SliderHoldLook& look, juce::Rectangle<int> bounds)
+    {
+        auto holdSwitch = std::make_unique<juce::Slider>();
+        configureHoldSwitch (*holdSwitch, look);
+        addAndMakeVisible (*holdSwitch);
+        holdSwitch->setBounds (bounds);
+        holdSwitch->addListener (this);
+        return holdSwitch;
+    }
+
+    /** A toggle button without text at bounds (the help button, the LR/MS switch), drawn by
+        look, the panel listening. It may reach beyond the panel's edge; only its visible part
+        can be clicked. */
+    std::unique_ptr<juce::ToggleButton> createToggleButton (juce::LookAndFeel& look, juce::Rectangle<int> bounds)
+    {
+        auto button = std::make_unique<juce::ToggleButton>();
+        button->setLookAndFeel (&look);
+        addAndMakeVisible (*button);
+        button->setBounds (bounds);
+        button->addListener (this);
+        return button;
+    }
+
 private:
     Panel& panel() { return static_cast<Panel&> (*this); }
 };
+
+/** Whether a back panel has controls: it says which command each knob posts. */
+template <typename Panel, typename = void>
+constexpr bool hasControls = false;
+
+template <typename Panel>
+constexpr bool hasControls<Panel, std::void_t<decltype (&Panel::commandFor)>> = true;
 
 /** The handlers every back panel shares, over juce::Component, juce::Slider::Listener,
     juce::ChangeBroadcaster and then the panel's further listener bases. The panel gives
@@ -84,13 +118,6 @@ private:
     with drawText, and commandFor (slider), the setting index that a knob posts to the editor
     or -1: a moved knob posts its command first, then raises controlsChanged with a change
     message. The mono panels have no controls; their listener callbacks do nothing. */
-/** Whether a back panel has controls: it says which command each knob posts. */
-template <typename Panel, typename = void>
-constexpr bool hasControls = false;
-
-template <typename Panel>
-constexpr bool hasControls<Panel, std::void_t<decltype (&Panel::commandFor)>> = true;
-
 template <typename Panel, typename... FurtherListeners>
 class BackPanelHandlers : public juce::Component,
                           public juce::Slider::Listener,

@@ -1,7 +1,6 @@
 #include "orvid/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
-#include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
 
 #include <VelkArt.h>
@@ -39,24 +38,12 @@ FrontPanel::FrontPanel()
     leftMeter = makeMeter (leftMeterBounds);
     rightMeter = makeMeter (rightMeterBounds);
 
-    lrmsButton = std::make_unique<juce::ToggleButton>();
-    lrmsButton->setLookAndFeel (&lrmsLook);
-    addAndMakeVisible (*lrmsButton);
-    lrmsButton->setBounds (lrmsButtonBounds);
-    lrmsButton->addListener (this);
+    lrmsButton = createToggleButton (lrmsLook, lrmsButtonBounds);
 
-    holdSwitch = std::make_unique<juce::Slider>();
-    configureHoldSwitch (*holdSwitch, holdLook);
-    addAndMakeVisible (*holdSwitch);
-    holdSwitch->setBounds (holdSwitchBounds);
-    holdSwitch->addListener (this);
+    holdSwitch = createHoldSwitch (holdLook, holdSwitchBounds);
 
-    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
-    helpButton = std::make_unique<juce::ToggleButton>();
-    helpButton->setLookAndFeel (&helpLook);
-    addAndMakeVisible (*helpButton);
-    helpButton->setBounds (helpButtonBounds);
-    helpButton->addListener (this);
+    // Reaches 4 pixels beyond the right edge.
+    helpButton = createToggleButton (helpLook, helpButtonBounds);
 
     manualPath = readManualPath();
 }

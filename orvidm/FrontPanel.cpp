@@ -1,7 +1,6 @@
 #include "orvidm/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
-#include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
 
 #include <VelkArt.h>
@@ -27,18 +26,10 @@ FrontPanel::FrontPanel()
     addAndMakeVisible (*meter);
     meter->setBounds (meterBounds);
 
-    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
-    helpButton = std::make_unique<juce::ToggleButton>();
-    helpButton->setLookAndFeel (&helpLook);
-    addAndMakeVisible (*helpButton);
-    helpButton->setBounds (helpButtonBounds);
-    helpButton->addListener (this);
+    // Reaches 4 pixels beyond the right edge.
+    helpButton = createToggleButton (helpLook, helpButtonBounds);
 
-    holdSwitch = std::make_unique<juce::Slider>();
-    configureHoldSwitch (*holdSwitch, holdLook);
-    addAndMakeVisible (*holdSwitch);
-    holdSwitch->setBounds (holdSwitchBounds);
-    holdSwitch->addListener (this);
+    holdSwitch = createHoldSwitch (holdLook, holdSwitchBounds);
 
     manualPath = readManualPath();
 }

@@ -1,7 +1,6 @@
 #include "tarnel/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
-#include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
 
 #include <VelkArt.h>
@@ -36,26 +35,12 @@ FrontPanel::FrontPanel()
     leftMeter = makeMeter (geometry::ppmLeftPivotX, leftMeterBounds);
     rightMeter = makeMeter (geometry::ppmRightPivotX, rightMeterBounds);
 
-    lrmsButton = std::make_unique<juce::ToggleButton>();
-    lrmsButton->setClickingTogglesState (true);
-    lrmsButton->setBounds (lrmsButtonBounds);
-    lrmsButton->setLookAndFeel (&lrmsLook);
-    addAndMakeVisible (*lrmsButton);
-    lrmsButton->addListener (this);
+    lrmsButton = createToggleButton (lrmsLook, lrmsButtonBounds);
 
-    holdSwitch = std::make_unique<juce::Slider>();
-    configureHoldSwitch (*holdSwitch, holdLook);
-    holdSwitch->setBounds (holdSwitchBounds);
-    addAndMakeVisible (*holdSwitch);
-    holdSwitch->addListener (this);
+    holdSwitch = createHoldSwitch (holdLook, holdSwitchBounds);
 
-    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
-    helpButton = std::make_unique<juce::ToggleButton>();
-    helpButton->setClickingTogglesState (true);
-    helpButton->setBounds (helpButtonBounds);
-    helpButton->addListener (this);
-    helpButton->setLookAndFeel (&helpLook);
-    addAndMakeVisible (*helpButton);
+    // Reaches 4 pixels beyond the right edge.
+    helpButton = createToggleButton (helpLook, helpButtonBounds);
 
     manualPath = readManualPath();
 }

@@ -1,7 +1,6 @@
 #include "tarnelm/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
-#include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
 
 #include <VelkArt.h>
@@ -25,18 +24,10 @@ FrontPanel::FrontPanel()
     addAndMakeVisible (*meter);
     meter->setBounds (meterBounds);
 
-    holdSwitch = std::make_unique<juce::Slider>();
-    configureHoldSwitch (*holdSwitch, holdLook);
-    addAndMakeVisible (*holdSwitch);
-    holdSwitch->setBounds (holdSwitchBounds);
-    holdSwitch->addListener (this);
+    holdSwitch = createHoldSwitch (holdLook, holdSwitchBounds);
 
-    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
-    helpButton = std::make_unique<juce::ToggleButton>();
-    helpButton->setBounds (helpButtonBounds);
-    helpButton->addListener (this);
-    helpButton->setLookAndFeel (&helpLook);
-    addAndMakeVisible (*helpButton);
+    // Reaches 4 pixels beyond the right edge.
+    helpButton = createToggleButton (helpLook, helpButtonBounds);
 
     manualPath = readManualPath();
 }
