@@ -17,6 +17,13 @@ void applyFineStepMode (juce::Slider& slider, const juce::ModifierKeys& mods,
     }
 }
 
+void FineStepKnob::mouseDown (const juce::MouseEvent& e)
+{
+    // Before the slider takes the value and the distance the drag starts from.
+    modifierKeysChanged (e.mods);
+    juce::Slider::mouseDown (e);
+}
+
 void mySlider::modifierKeysChanged (const juce::ModifierKeys& mods)
 {
     applyFineStepMode (*this, mods, 20.0, dragDistance);

@@ -10,8 +10,18 @@ namespace velk
 void applyFineStepMode (juce::Slider& slider, const juce::ModifierKeys& mods,
                         double maximum, int dragDistance);
 
+/** A knob whose step follows Shift. JUCE tells modifierKeysChanged only to the component
+    under the pointer, so a key pressed or released elsewhere is missed; every press
+    therefore first applies the rule of modifierKeysChanged to the press's own modifiers,
+    and a drag runs fine exactly when Shift is held as it starts. */
+class FineStepKnob : public juce::Slider
+{
+public:
+    void mouseDown (const juce::MouseEvent&) override;
+};
+
 /** Time knob, 0 .. 20, with the Shift fine mode. */
-class mySlider : public juce::Slider
+class mySlider : public FineStepKnob
 {
 public:
     void modifierKeysChanged (const juce::ModifierKeys&) override;
@@ -21,7 +31,7 @@ public:
 };
 
 /** Hold-time knob, 0 .. 20, with the Shift fine mode. */
-class myholdSlider : public juce::Slider
+class myholdSlider : public FineStepKnob
 {
 public:
     void modifierKeysChanged (const juce::ModifierKeys&) override;

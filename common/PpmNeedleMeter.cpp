@@ -18,7 +18,9 @@ const juce::Rectangle<int> COldVuMeter2::ledArea { geometry::ppmLedArea.x, geome
                                                    geometry::ppmLedArea.width, geometry::ppmLedArea.height };
 
 const juce::Colour COldVuMeter2::needleColour { 229, 218, 202 };
-const juce::Colour COldVuMeter2::holdColour { 255, 0, 0 };
+const juce::Colour COldVuMeter2::holdColour { static_cast<juce::uint8> (geometry::ppmHoldNeedleColour.red),
+                                             static_cast<juce::uint8> (geometry::ppmHoldNeedleColour.green),
+                                             static_cast<juce::uint8> (geometry::ppmHoldNeedleColour.blue) };
 
 namespace
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ArtworkGeometry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velk::tarnel
@@ -52,7 +54,7 @@ public:
     // Colours and stroke widths of the two needles.
     static const juce::Colour needleColour, holdColour;
     static constexpr float needleThickness = 2.4f;
-    static constexpr float holdThickness = 2.8f;
+    static constexpr float holdThickness = geometry::ppmHoldNeedleThickness;
 
 private:
     static juce::Rectangle<int> bandFor (float value, float paintedValue);

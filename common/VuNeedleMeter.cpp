@@ -142,8 +142,10 @@ void COldVuMeter2::paint (juce::Graphics& g)
     if (showHoldNeedle)
     {
         buildNeedle (holdPath, holdValue, holdInnerRadius, holdOuterRadius);
-        g.setColour (juce::Colour (220, 0, 0));
-        g.strokePath (holdPath, juce::PathStrokeType (2.8f));
+        constexpr auto colour = geometry::vuHoldNeedleColour;
+        g.setColour (juce::Colour (static_cast<juce::uint8> (colour.red), static_cast<juce::uint8> (colour.green),
+                                   static_cast<juce::uint8> (colour.blue)));
+        g.strokePath (holdPath, juce::PathStrokeType (geometry::vuHoldNeedleThickness));
     }
 }
 

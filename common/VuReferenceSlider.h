@@ -1,12 +1,12 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "common/FineStepSliders.h"
 
 namespace velk::orvid
 {
 /** Reference level knob of the stereo VU, 0 .. 24, with the Shift fine mode
     (quarter steps over four times the drag distance). */
-class mySlider1 : public juce::Slider
+class mySlider1 : public FineStepKnob
 {
 public:
     void modifierKeysChanged (const juce::ModifierKeys&) override;

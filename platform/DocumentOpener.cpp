@@ -14,6 +14,7 @@
  #include <cerrno>
  #include <csignal>
  #include <cstdlib>
+ #include <cstring>
  #include <string>
 
  #include <fcntl.h>
@@ -69,10 +70,87 @@ bool launchOpener (const juce::String& path)
 
 #else
 
+/** Where the kernel shows processes, devices and itself as files: nothing there is a document. */
+bool isInKernelFolder (const char* resolved) noexcept
+{
+    for (const char* folder : { "/proc", "/sys", "/dev" })
+    {
+        const auto length = std::strlen (folder);
+
+        if (std::strncmp (resolved, folder, length) == 0 && (resolved[length] == '/' || resolved[length] == 0))
+            return true;
+    }
+
+    return false;
+}
+
+/** How much of a file's start the content checks read. */
+constexpr size_t headBytes = 4096;
+
+bool isAsciiSpace (char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+/** Whether the text's first line that is neither blank nor a comment opens a desktop entry,
+    as desktop-entry parsers read it. When the head ends before that line shows, the file
+    counts as one unless the head is the whole file. */
+bool opensDesktopEntry (const char* text, size_t size, bool wholeFile) noexcept
+{
+    static constexpr char group[] = "[Desktop Entry]";
+    constexpr size_t groupLength = sizeof (group) - 1;
+
+    for (size_t i = 0;;)
+    {
+        while (i < size && isAsciiSpace (text[i]))
+            ++i;
+
+        if (i == size)
+            return ! wholeFile;
+
+        if (text[i] == '#')
+        {
+            const auto* end = static_cast<const char*> (std::memchr (text + i, '\n', size - i));
+
+            if (end == nullptr)
+                return ! wholeFile;
+
+            i = (size_t) (end - text) + 1;
+            continue;
+        }
+
+        const auto available = size - i;
+
+        if (available < groupLength)
+            return ! wholeFile && std::memcmp (text + i, group, available) == 0;
+
+        return std::memcmp (text + i, group, groupLength) == 0;
+    }
+}
+
+/** Whether a file that starts with these bytes is one that openers run rather than open:
+    after an optional UTF-8 byte-order mark, a "#!" script, an ELF program or a desktop entry. */
+bool startsLikeAProgram (const char* head, size_t size, bool wholeFile) noexcept
+{
+    if (size >= 3 && std::memcmp (head, "\xef\xbb\xbf", 3) == 0)
+    {
+        head += 3;
+        size -= 3;
+    }
+
+    const auto startsWith = [&] (const char* magic, size_t length)
+    {
+        return size >= length && std::memcmp (head, magic, length) == 0;
+    };
+
+    return startsWith ("#!", 2) || startsWith ("\x7f" "ELF", 4) || opensDesktopEntry (head, size, wholeFile);
+}
+
 /** The path to hand to the opener: the given absolute path resolved once (links, "..",
-    "."), when it names a plain document. Refused: anything but a regular file, a file with any
-    execute bit, a ".desktop" file and a file that starts with "#!", since openers launch those
-    rather than open them. */
+    "."), when it names a plain document. Refused: anything but a regular file, anything under
+    /proc, /sys or /dev, a file with any execute bit, a ".desktop" file and a file whose start
+    shows a script, a program or a desktop entry, since openers launch those rather than
+    open them. */
 std::optional<juce::String> resolveOpenableDocument (const juce::String& path)
 {
     // "~" counts as absolute to juce::File but realpath would take it relative to the working folder.
@@ -81,7 +159,7 @@ std::optional<juce::String> resolveOpenableDocument (const juce::String& path)
 
     std::unique_ptr<char, decltype (&std::free)> resolved (realpath (path.toRawUTF8(), nullptr), &std::free);
 
-    if (resolved == nullptr)
+    if (resolved == nullptr || isInKernelFolder (resolved.get()))
         return std::nullopt;
 
     const auto resolvedPath = juce::String::fromUTF8 (resolved.get());
@@ -100,14 +178,27 @@ std::optional<juce::String> resolveOpenableDocument (const juce::String& path)
 
     if (openable)
     {
-        char start[2] {};
-        ssize_t got;
+        char head[headBytes];
+        size_t size = 0;
 
-        do
-            got = pread (fd, start, sizeof (start), 0);
-        while (got < 0 && errno == EINTR);
+        while (size < sizeof (head))
+        {
+            const auto got = pread (fd, head + size, sizeof (head) - size, (off_t) size);
 
-        openable = got >= 0 && ! (got == 2 && start[0] == '#' && start[1] == '!');
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got < 0)
+                openable = false;
+
+            if (got <= 0)
+                break;
+
+            size += (size_t) got;
+        }
+
+        const bool wholeFile = size < sizeof (head) || (off_t) size >= info.st_size;
+        openable = openable && ! startsLikeAProgram (head, size, wholeFile);
     }
 
     close (fd);

@@ -8,9 +8,11 @@ namespace velk::platform
 {
 /** Opens a document with the desktop's opener (xdg-open on Linux, started without a shell),
     never running it as a program. The absolute path is resolved once and the resolved path is
-    opened, only when it is a regular file with no execute bit that is neither a ".desktop"
-    file nor starts with "#!"; anything else opens nothing, silently. A leading "~" is not
-    expanded. Returns true when an opener was started; it is not waited for. */
+    opened, only when it is a regular file outside /proc, /sys and /dev with no execute bit,
+    not named ".desktop", whose first 4 KB, after an optional UTF-8 byte-order mark, start
+    neither with "#!" nor with the ELF magic nor with a "[Desktop Entry]" group (the first
+    line that is neither blank nor a comment); anything else opens nothing, silently. A leading
+    "~" is not expanded. Returns true when an opener was started; it is not waited for. */
 bool openDocument (const juce::String& path);
 
 /** Replaces what actually launches the opener, so a test can see what would have been

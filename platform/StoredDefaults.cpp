@@ -216,6 +216,8 @@ bool writeAll (int fd, const char* data, size_t size)
     return true;
 }
 
+/** The whole file when it is a regular file of at most maxStoredValueBytes bytes; reads no
+    more than one byte past that, however long the file is or grows. */
 bool readAll (const std::string& path, std::string& contents)
 {
     // Non-blocking so a FIFO in the value's place cannot hang the caller.
@@ -225,13 +227,14 @@ bool readAll (const std::string& path, std::string& contents)
         return false;
 
     struct stat info {};
-    bool ok = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size < (1 << 24);
-    contents.clear();
+    bool ok = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= (off_t) maxStoredValueBytes;
+
+    char buffer[maxStoredValueBytes + 1];
+    size_t size = 0;
 
     while (ok)
     {
-        char buffer[4096];
-        const auto got = ::read (fd, buffer, sizeof (buffer));
+        const auto got = ::read (fd, buffer + size, sizeof (buffer) - size);
 
         if (got < 0 && errno == EINTR)
             continue;
@@ -242,10 +245,18 @@ bool readAll (const std::string& path, std::string& contents)
             break;
         }
 
-        contents.append (buffer, (size_t) got);
+        size += (size_t) got;
+
+        // A byte past the limit: the file grew since it was measured.
+        if (size == sizeof (buffer))
+            ok = false;
     }
 
     close (fd);
+
+    if (ok)
+        contents.assign (buffer, size);
+
     return ok;
 }
 

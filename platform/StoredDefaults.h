@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+
 namespace velk::platform
 {
 /** The per-user store of set-up defaults, addressed like the Windows registry:
@@ -14,8 +16,12 @@ namespace velk::platform
 
     Safe to call from several threads at once. */
 
+/** The most bytes a value file holds to be read: a value is a short number text or a path,
+    and a path is at most 4,096 bytes. A longer file is not read and counts as missing. */
+constexpr std::size_t maxStoredValueBytes = 4096 + 256;
+
 /** The text stored at the value path, or defaultText when the store, the value or its file
-    is missing or unreadable. */
+    is missing or unreadable, or the file holds more than maxStoredValueBytes bytes. */
 juce::String readStoredValue (const juce::String& valuePath, const juce::String& defaultText);
 
 /** Stores text at the value path, creating the key when missing. The value is replaced

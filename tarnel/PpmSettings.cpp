@@ -242,6 +242,11 @@ juce::String storedValuePath (int index)
     return storedDefaults.pathOf (index);
 }
 
+juce::String storedPathOf (const juce::String& valueName)
+{
+    return valueName.isEmpty() ? juce::String (storeKeyPath) : juce::String (storeKeyPath) + "\\" + valueName;
+}
+
 float readStoredDefault (int index)
 {
     return storedDefaults.read (index);

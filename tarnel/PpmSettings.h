@@ -75,6 +75,9 @@ void clearSettings (PpmSettings& settings);
 /** The full store path of a set-up value's stored default; empty for other indices. */
 juce::String storedValuePath (int index);
 
+/** The store path of a value under the stereo PPM's key; the key path alone for an empty name. */
+juce::String storedPathOf (const juce::String& valueName);
+
 /** Reads one stored default (indices 3..9) without range check: a missing value reads as
     its default text, a text that holds no number as 0, one beyond the float range as an
     infinity of its sign. */

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "common/FineStepSliders.h"
 
 namespace velk::tarnel
 {
 /** Reference level knob of the stereo PPM, 0 .. 24. While Shift is held it moves in
     steps of 0.1 over four times the drag distance; otherwise in whole steps.
     setRange() snaps the value to the new interval without telling the listeners. */
-class mySlider1 : public juce::Slider
+class mySlider1 : public FineStepKnob
 {
 public:
     void modifierKeysChanged (const juce::ModifierKeys&) override;
@@ -21,7 +21,7 @@ public:
 
 /** Integration time knob of the stereo PPM, 0 .. 20, with the Shift quarter steps of
     the other time knobs. */
-class mySlider2 : public juce::Slider
+class mySlider2 : public FineStepKnob
 {
 public:
     void modifierKeysChanged (const juce::ModifierKeys&) override;

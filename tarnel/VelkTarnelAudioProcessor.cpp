@@ -68,6 +68,11 @@ void VelkTarnelAudioProcessor::releaseResources()
 {
     const juce::ScopedLock lock (getCallbackLock());
 
+    // A restart that the last block overwrote is made from the levels it left, as the next
+    // block would have made it.
+    if (holdRestarts.takeOverwritten())
+        restartHolds();
+
     holdLeft = 0.0;
     levelLeft = 0.0;
     holdRight = 0.0;
@@ -90,8 +95,10 @@ void VelkTarnelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     fixUpChannelLayout (buffer, numInputs, numOutputs);
 
-    // A restart that a block running at the time overwrote.
-    if (holdRestartPending.exchange (false, std::memory_order_acq_rel))
+    // Running until it returns; a restart that an earlier block overwrote comes first.
+    const HoldRestartHandOff::Block running (holdRestarts);
+
+    if (running.restartOverwritten())
         restartHolds();
 
     blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
@@ -138,6 +145,8 @@ void VelkTarnelAudioProcessor::restartHolds() noexcept
 
 void VelkTarnelAudioProcessor::resetHolds()
 {
+    // No block runs under the callback lock; this restart stands for a marked one.
+    holdRestarts.takeOverwritten();
     restartHolds();
 }
 
@@ -225,13 +234,10 @@ void VelkTarnelAudioProcessor::setHoldParameter (float value)
     const auto mode = (float) std::trunc ((double) value * 2.0 + 0.5);
     holdMode = mode;
 
+    // A block running now meters on its own copies and writes them back at its end; the
+    // next block then restarts again before it meters.
     if (mode != 1.0f)
-    {
-        // A block running now works on its own copies and writes them back at its end; the
-        // pending mark makes the next block restart again before it meters.
-        restartHolds();
-        holdRestartPending.store (true, std::memory_order_release);
-    }
+        holdRestarts.restart ([this] { restartHolds(); });
 }
 
 void VelkTarnelAudioProcessor::setLrmsParameter (float value)

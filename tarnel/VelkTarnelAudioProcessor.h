@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "common/HoldRestartHandOff.h"
 #include "common/IirFilter.h"
 #include "common/MeterProcessor.h"
 #include "common/Relaxed.h"
@@ -94,8 +95,8 @@ private:
     double overCountLeft = 0.0, overCountRight = 0.0;
     Relaxed<double> infiniteMaxLeft { -0.05 }, infiniteMaxRight { -0.05 };
 
-    // A hold restart that a running block could overwrite; the next block applies it first.
-    std::atomic<bool> holdRestartPending { false };
+    // Hands restarts made on other threads over to the blocks.
+    HoldRestartHandOff holdRestarts;
 
     Relaxed<double> meterSampleRate { 44100.0 };
 

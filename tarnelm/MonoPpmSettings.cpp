@@ -1,5 +1,7 @@
 #include "tarnelm/MonoPpmSettings.h"
 
+#include "common/StoredNumber.h"
+
 namespace velk::tarnelm
 {
 tarnel::PpmSettings monoPpmSettings;
@@ -50,7 +52,13 @@ StoredSetup readStoredSetup()
 float readStoredDefault (int setIndex)
 {
     const int stereoIndex = stereoIndexOf (setIndex);
-    return stereoIndex < 0 ? 0.5f : tarnel::readStoredDefault (stereoIndex);
+
+    if (stereoIndex >= 0)
+        return tarnel::readStoredDefault (stereoIndex);
+
+    // 0 names the stereo PPM's stored hold mode; any other index names no value and reads the
+    // key path alone.
+    return readStoredNumber (tarnel::storedPathOf (setIndex == 0 ? "tarnelHoldv" : ""), "0.5");
 }
 
 void setStoredSettingReaderForTesting (std::function<float (int)> reader)

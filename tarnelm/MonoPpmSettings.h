@@ -44,8 +44,9 @@ struct StoredSetup
 StoredSetup readStoredSetup();
 
 /** One stored default by mono set index (2..7), without range check, as readStoredNumber reads
-    it (no number reads as 0, one beyond the float range as an infinity). 0.5 (what a missing
-    value gives) for other indices. */
+    it (no number reads as 0, one beyond the float range as an infinity). Index 0 reads the
+    stereo PPM's stored hold mode (tarnelHoldv); any other index reads the key path alone,
+    which holds no value, so 0.5, what a missing value gives. */
 float readStoredDefault (int setIndex);
 
 /** Replaces how one stored default is read with its fallback (argument: mono set index); an

@@ -73,6 +73,11 @@ void VelkTarnelMAudioProcessor::releaseResources()
 {
     const juce::ScopedLock lock (getCallbackLock());
 
+    // A restart that the last block overwrote is made from the level it left, as the next
+    // block would have made it.
+    if (holdRestarts.takeOverwritten())
+        restartHolds();
+
     level = 0.0;
     hold = 0.0;
     overCount = 0.0;
@@ -93,8 +98,10 @@ void VelkTarnelMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     fixUpChannelLayout (buffer, numInputs, numOutputs);
 
-    // A restart that a block running at the time overwrote.
-    if (holdRestartPending.exchange (false, std::memory_order_acq_rel))
+    // Running until it returns; a restart that an earlier block overwrote comes first.
+    const HoldRestartHandOff::Block running (holdRestarts);
+
+    if (running.restartOverwritten())
         restartHolds();
 
     blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
@@ -129,6 +136,8 @@ void VelkTarnelMAudioProcessor::restartHolds() noexcept
 
 void VelkTarnelMAudioProcessor::resetHolds()
 {
+    // No block runs under the callback lock; this restart stands for a marked one.
+    holdRestarts.takeOverwritten();
     restartHolds();
 }
 
@@ -185,13 +194,10 @@ void VelkTarnelMAudioProcessor::setHoldParameter (float value)
     const auto mode = (float) std::trunc ((double) value * 2.0 + 0.5);
     holdMode = mode;
 
+    // A block running now meters on its own copies and writes them back at its end; the
+    // next block then restarts again before it meters.
     if (mode != 1.0f)
-    {
-        // A block running now works on its own copies and writes them back at its end; the
-        // pending mark makes the next block restart again before it meters.
-        restartHolds();
-        holdRestartPending.store (true, std::memory_order_release);
-    }
+        holdRestarts.restart ([this] { restartHolds(); });
 }
 
 //==============================================================================

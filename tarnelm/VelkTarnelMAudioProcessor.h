@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "common/HoldRestartHandOff.h"
 #include "common/IirFilter.h"
 #include "common/MeterProcessor.h"
 #include "common/Relaxed.h"
@@ -57,7 +58,8 @@ public:
         processor's sample rate. Other indices do nothing. */
     void setInternalParameter (float value, int index);
 
-    /** One stored default by mono set index (2..7), without range check. */
+    /** One stored default by mono set index (2..7, and 0 for the stereo PPM's hold mode),
+        without range check. */
     static float readDefault (int index);
 
     /** Re-reads the six stored defaults and applies them. The reads take no lock. */
@@ -89,8 +91,8 @@ private:
     double overCount = 0.0;
     Relaxed<double> infiniteMax { 0.0 };
 
-    // A hold restart that a running block could overwrite; the next block applies it first.
-    std::atomic<bool> holdRestartPending { false };
+    // Hands restarts made on other threads over to the blocks.
+    HoldRestartHandOff holdRestarts;
 
     Relaxed<double> meterSampleRate { 44100.0 };
 

@@ -2,7 +2,9 @@
 // names (see cmake/VelkPlugin.cmake); these call it with JUCE's start-up and shut-down
 // serialised, so a host may create and destroy instances on any threads at once. The audio
 // callback goes through here too, so that an input the host gives no buffer for is read as
-// silence instead of through a null pointer.
+// silence instead of through a null pointer. Calls that leave out a pointer the wrapper would
+// follow (an output array, a double input, a dispatcher call's result or text pointer) are
+// refused here: they answer 0, process nothing and write nothing.
 
 #include <juce_events/juce_events.h>
 
@@ -36,13 +38,31 @@ juce::ScopedJuceInitialiser_GUI* keepAlive = nullptr;
 /** The wrapper's one dispatcher, read by every call on every instance's thread. */
 std::atomic<Vst2::AEffectDispatcherProc> wrapperDispatcher { nullptr };
 
+/** Whether the call leaves out a pointer that the wrapper follows without looking. */
+bool lacksItsPointer (Vst2::VstInt32 opcode, Vst2::VstIntPtr value, const void* ptr) noexcept
+{
+    switch (opcode)
+    {
+        case Vst2::effGetChunk:            // where to put the chunk's address
+        case Vst2::effEditGetRect:         // where to put the rectangle's address
+        case Vst2::effGetInputProperties:  // the pin properties to fill
+        case Vst2::effGetOutputProperties:
+        case Vst2::effCanDo:               // the text asked about
+            return ptr == nullptr;
+        case Vst2::effGetSpeakerArrangement: // where to put the input's and the output's address
+            return ptr == nullptr || value == 0;
+        default:
+            return false;
+    }
+}
+
 Vst2::VstIntPtr VSTCALLBACK dispatcher (Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
                                         Vst2::VstIntPtr value, void* ptr, float opt)
 {
     const auto forward = wrapperDispatcher.load (std::memory_order_acquire);
 
     if (opcode != Vst2::effClose)
-        return forward (effect, opcode, index, value, ptr, opt);
+        return lacksItsPointer (opcode, value, ptr) ? 0 : forward (effect, opcode, index, value, ptr, opt);
 
     const std::lock_guard<std::recursive_mutex> lock (lifecycleMutex());
     const auto result = forward (effect, opcode, index, value, ptr, opt);
@@ -66,7 +86,8 @@ float silence[silentFrames] = {};
 /** The most channels a missing input buffer is stood in for; the plug-ins have two. */
 constexpr int maxChannels = 8;
 
-bool hasEveryInput (const Vst2::AEffect* effect, float* const* inputs) noexcept
+template <typename Sample>
+bool hasEveryInput (const Vst2::AEffect* effect, Sample* const* inputs) noexcept
 {
     if (effect->numInputs == 0)
         return true;
@@ -79,13 +100,16 @@ bool hasEveryInput (const Vst2::AEffect* effect, float* const* inputs) noexcept
 }
 
 /** Hands the block on as it came when every input has its buffer. Otherwise in slices of
-    at most silentFrames, with the missing inputs reading silence; no allocation, no lock. */
+    at most silentFrames, with the missing inputs reading silence; no allocation, no lock.
+    Without an output array nothing is processed. */
 void VSTCALLBACK processReplacing (Vst2::AEffect* effect, float** inputs, float** outputs, Vst2::VstInt32 frames)
 {
+    if (outputs == nullptr)
+        return;
+
     const auto forward = wrapperProcessReplacing.load (std::memory_order_acquire);
 
-    if (hasEveryInput (effect, inputs) || outputs == nullptr || effect->numInputs > maxChannels
-        || effect->numOutputs > maxChannels)
+    if (hasEveryInput (effect, inputs) || effect->numInputs > maxChannels || effect->numOutputs > maxChannels)
     {
         forward (effect, inputs, outputs, frames);
         return;
@@ -109,6 +133,20 @@ void VSTCALLBACK processReplacing (Vst2::AEffect* effect, float** inputs, float*
     } while (done < frames);
 }
 
+/** The wrapper's double-precision callback, which it sets although the plug-ins do not
+    declare double precision. */
+std::atomic<Vst2::AEffectProcessDoubleProc> wrapperProcessDoubleReplacing { nullptr };
+
+/** Hands the block on when it has an output array and every input its buffer; otherwise
+    nothing is processed. */
+void VSTCALLBACK processDoubleReplacing (Vst2::AEffect* effect, double** inputs, double** outputs, Vst2::VstInt32 frames)
+{
+    if (outputs == nullptr || ! hasEveryInput (effect, inputs))
+        return;
+
+    wrapperProcessDoubleReplacing.load (std::memory_order_acquire) (effect, inputs, outputs, frames);
+}
+
 Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
 {
     const std::lock_guard<std::recursive_mutex> lock (lifecycleMutex());
@@ -129,11 +167,18 @@ Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
         return nullptr;
     }
 
-    // Every instance has the wrapper's one dispatcher and audio callback.
+    // Every instance has the wrapper's one dispatcher and audio callbacks.
     wrapperDispatcher.store (effect->dispatcher, std::memory_order_release);
     effect->dispatcher = dispatcher;
     wrapperProcessReplacing.store (effect->processReplacing, std::memory_order_release);
     effect->processReplacing = processReplacing;
+
+    if (effect->processDoubleReplacing != nullptr)
+    {
+        wrapperProcessDoubleReplacing.store (effect->processDoubleReplacing, std::memory_order_release);
+        effect->processDoubleReplacing = processDoubleReplacing;
+    }
+
     ++liveInstances;
     return effect;
 }

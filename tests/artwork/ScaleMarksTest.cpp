@@ -97,8 +97,8 @@ TEST_P (NeedleScaleMark, LiesOnTheNeedleRay)
     const double angle = vu ? geo::vuNeedleAngle (valueOf (c.db)) : geo::ppmNeedleAngle (valueOf (c.db));
     const float pivotY = vu ? geo::vuPivotY : geo::ppmPivotY;
 
-    // Only the long mark reaches this band: outside the VU red zone, beyond the PPM's short ticks.
-    const double inner = vu ? lay::vuRedBandOuter + 0.5 : lay::ppmMediumTickOuter + 1.0;
+    // Only the long mark reaches this band: beyond the short ticks of either scale.
+    const double inner = vu ? lay::vuMinorTickOuter : lay::ppmMediumTickOuter + 1.0;
     const double outer = vu ? lay::vuMajorTickOuter - 0.5 : lay::ppmMarkTickOuter - 0.5;
 
     const auto probe = velk::test::probeMark (image, c.window, geo::pivotCentre (c.pivotX), geo::pivotCentre (pivotY),

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <set>
 #include <vector>
@@ -57,17 +58,19 @@ const KnobKind knobKinds[] = {
     { "mySlider1", 24.0, [] (double v, int pixels) { return makeKnob<velk::orvid::mySlider1> (24.0, v, pixels); } },
 };
 
-// Presses at the knob's centre and drags straight up, pixel by pixel.
+// Presses at the knob's centre and drags straight up (down when pixels is negative),
+// stepPixels at a time.
 void dragUp (juce::Slider& knob, float pixels, ModifierKeys keys, float stepPixels = 1.0f)
 {
     const juce::Point<float> start { 21.0f, 20.0f };
     const auto mods = keys.withFlags (ModifierKeys::leftButtonModifier);
+    const float distance = std::abs (pixels), direction = pixels < 0.0f ? -1.0f : 1.0f;
 
     knob.mouseDown (velk::test::mouseEvent (knob, start, mods, start, false));
 
-    for (float travelled = stepPixels; travelled < pixels + stepPixels; travelled += stepPixels)
+    for (float travelled = stepPixels; travelled < distance + stepPixels; travelled += stepPixels)
     {
-        const auto at = start.translated (0.0f, -juce::jmin (travelled, pixels));
+        const auto at = start.translated (0.0f, -direction * juce::jmin (travelled, distance));
         knob.mouseDrag (velk::test::mouseEvent (knob, at, mods, start, true));
     }
 
@@ -182,24 +185,32 @@ TEST (FineStepSliders, ReleasingShiftSnapsSilentlyToTheNearestWholeStep)
 
     const Case cases[] = { { 7.25, 7.0 }, { 7.5, 8.0 }, { 7.75, 8.0 }, { 19.75, 20.0 }, { 0.25, 0.0 } };
 
+    // Leaving the fine mode: a modifier change without Shift, or a press without Shift on a
+    // knob that missed the release (it snaps before the drag starts).
+    const std::pair<const char*, std::function<void (juce::Slider&)>> leavings[] = {
+        { "Ctrl alone", [] (juce::Slider& k) { k.modifierKeysChanged (ctrl); } },
+        { "a plain press", [] (juce::Slider& k) { dragUp (k, 0.0f, noKeys); } },
+    };
+
     for (const auto& kind : knobKinds)
         for (const auto& c : cases)
-        {
-            SCOPED_TRACE (juce::String (kind.name) + " at " + juce::String (c.fineValue));
-            auto fine = kind.make (0.0, 250);
-            fine->modifierKeysChanged (shift);
-            fine->setValue (c.fineValue, juce::dontSendNotification);
-            ASSERT_EQ (fine->getValue(), c.fineValue);
+            for (const auto& [leaving, leave] : leavings)
+            {
+                SCOPED_TRACE (juce::String (kind.name) + " at " + juce::String (c.fineValue) + ", " + leaving);
+                auto fine = kind.make (0.0, 250);
+                fine->modifierKeysChanged (shift);
+                fine->setValue (c.fineValue, juce::dontSendNotification);
+                ASSERT_EQ (fine->getValue(), c.fineValue);
 
-            ValueLog silent;
-            fine->addListener (&silent);
-            fine->modifierKeysChanged (ctrl);
-            velk::test::deliverPendingMessages();
+                ValueLog silent;
+                fine->addListener (&silent);
+                leave (*fine);
+                velk::test::deliverPendingMessages();
 
-            EXPECT_EQ (fine->getValue(), c.snapped);
-            EXPECT_TRUE (silent.values.empty());
-            fine->removeListener (&silent);
-        }
+                EXPECT_EQ (fine->getValue(), c.snapped);
+                EXPECT_TRUE (silent.values.empty());
+                fine->removeListener (&silent);
+            }
 }
 
 TEST (FineStepSliders, ReferenceKnobTakesAllNinetySixQuarterStepsUpTo24)
@@ -220,5 +231,61 @@ TEST (FineStepSliders, ReferenceKnobTakesAllNinetySixQuarterStepsUpTo24)
         EXPECT_EQ (std::fmod (v, 0.25), 0.0) << v;
 
     knob->removeListener (&log);
+}
+} // namespace
+
+namespace
+{
+// JUCE tells a knob of Shift only while the pointer is over it; a press carries the keys
+// held as it happens, and the drag that follows runs in the step those keys choose.
+TEST (FineStepSliders, APressTakesItsStepFromTheKeysHeldAsItHappens)
+{
+    struct Case
+    {
+        const char* name;
+        ModifierKeys lastHeard;  // what modifierKeysChanged was last told
+        double value;            // before the press
+        ModifierKeys atPress;
+        float pixels;
+        double expected;
+        bool fine;
+    };
+
+    // Both ranges give the same values: 25 pixels are 2 (or 2.4) whole steps, or half a
+    // whole step (0.6 of one) in quarter steps.
+    const Case cases[] = {
+        { "Shift release missed, plain drag", shift, 12.75, noKeys, 25.0f, 15.0, false },
+        { "Shift release missed, plain drag from a half step", shift, 12.5, noKeys, 25.0f, 15.0, false },
+        { "Shift release missed, plain drag down", shift, 12.25, noKeys, -25.0f, 10.0, false },
+        { "Shift press missed, Shift drag", noKeys, 12.0, shift, 25.0f, 12.5, true },
+        { "Shift press missed, Shift drag down", noKeys, 12.0, shift, -25.0f, 11.5, true },
+        { "both heard, plain drag", noKeys, 12.0, noKeys, 25.0f, 14.0, false },
+        { "both heard, Shift drag", shift, 12.0, shift, 25.0f, 12.5, true },
+    };
+
+    for (const auto& kind : knobKinds)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (kind.name) + ", " + c.name);
+            auto knob = kind.make (0.0, 250);
+            knob->modifierKeysChanged (c.lastHeard);
+            knob->setValue (c.value, juce::dontSendNotification);
+            ASSERT_EQ (knob->getValue(), c.value);
+
+            ValueLog log;
+            knob->addListener (&log);
+            dragUp (*knob, c.pixels, c.atPress);
+            velk::test::deliverPendingMessages();
+
+            EXPECT_EQ (knob->getValue(), c.expected);
+            EXPECT_EQ (knob->getInterval(), c.fine ? 0.25 : 1.0);
+            EXPECT_EQ (knob->getMouseDragSensitivity(), c.fine ? 1000 : 250);
+            EXPECT_EQ (knob->getMaximum(), kind.maximum);
+            ASSERT_FALSE (log.values.empty());
+            EXPECT_EQ (log.values.back(), c.expected);
+            for (const auto v : log.values)
+                EXPECT_EQ (std::fmod (v, c.fine ? 0.25 : 1.0), 0.0) << "told of " << v;
+            knob->removeListener (&log);
+        }
 }
 } // namespace

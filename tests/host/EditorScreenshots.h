@@ -93,9 +93,19 @@ inline bool isDark (uint32_t p)
     return r + g + b < 200;
 }
 
-// The angle (degrees) of the ray from the pivot with the most pixels that are dark in
+// How a needle is looked for along the rays from its pivot: the radii, the top row of the
+// meter and what a needle pixel looks like.
+struct NeedleSearch
+{
+    double innerRadius = 50.0, outerRadius = 130.0;
+    int top = 0;
+    bool (*isNeedle) (uint32_t) = isDark;
+};
+
+// The angle (degrees) of the ray from the pivot with the most pixels that are needle pixels in
 // one screenshot and not in the other: where a needle moved to.
-inline double needleAngle (const RgbImage& shot, const RgbImage& reference, double pivotX, double pivotY, int bottom)
+inline double needleAngle (const RgbImage& shot, const RgbImage& reference, double pivotX, double pivotY, int bottom,
+                           const NeedleSearch& search = {})
 {
     double best = 0.0;
     int bestCount = -1;
@@ -103,13 +113,13 @@ inline double needleAngle (const RgbImage& shot, const RgbImage& reference, doub
     {
         const double theta = degrees * pi / 180.0;
         int count = 0;
-        for (double r = 50.0; r <= 130.0; r += 1.0)
+        for (double r = search.innerRadius; r <= search.outerRadius; r += 1.0)
         {
             const int x = (int) std::floor (pivotX + r * std::cos (theta));
             const int y = (int) std::floor (pivotY - r * std::sin (theta));
-            if (y >= bottom || y < 0 || x < 0 || x >= shot.width)
+            if (y >= bottom || y < search.top || x < 0 || x >= shot.width)
                 continue;
-            if (isDark (shot.pixel (x, y)) && ! isDark (reference.pixel (x, y)))
+            if (search.isNeedle (shot.pixel (x, y)) && ! search.isNeedle (reference.pixel (x, y)))
                 ++count;
         }
         if (count > bestCount)

@@ -138,6 +138,30 @@ void EditorWindow::click (int x, int y, bool withShift)
     XSync (d, False);
 }
 
+void EditorWindow::movePointer (int x, int y)
+{
+    auto* d = asDisplay (display);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates (d, window, DefaultRootWindow (d), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent (d, -1, rootX, rootY, CurrentTime);
+    XSync (d, False);
+}
+
+void EditorWindow::setButton (bool down)
+{
+    auto* d = asDisplay (display);
+    XTestFakeButtonEvent (d, 1, down ? True : False, CurrentTime);
+    XSync (d, False);
+}
+
+void EditorWindow::setShift (bool down)
+{
+    auto* d = asDisplay (display);
+    XTestFakeKeyEvent (d, XKeysymToKeycode (d, XK_Shift_L), down ? True : False, CurrentTime);
+    XSync (d, False);
+}
+
 RgbImage EditorWindow::capture()
 {
     RgbImage image;

@@ -41,6 +41,12 @@ public:
     /** A real pointer click (XTest) at window coordinates. */
     void click (int x, int y, bool withShift = false);
 
+    /** Single real input events (XTest), for drags and keys held across them: the pointer
+        to window coordinates, the left button, the left Shift key. */
+    void movePointer (int x, int y);
+    void setButton (bool down);
+    void setShift (bool down);
+
     RgbImage capture();
 
 private:

@@ -2,20 +2,20 @@
 // product named on the command line chooses the layout.
 
 #include "EditorScreenshots.h"
+#include "EditorSession.h"
 #include "PluginArguments.h"
+#include "SwitchPresses.h"
 
 #include <VelkArt.h>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 using namespace velk::testhost;
 
 namespace
 {
-const std::string& pluginPath = pluginArguments().pluginPath;
 const std::string& productName = pluginArguments().productName;
 
 /** Where things are on a mono editor, and how its needle shows. */
@@ -102,80 +102,76 @@ TEST (MonoEditorWindow, NeedleFollowsTheFirstChannelPanelsTurnByClicks)
                    : needleAngle (shot, reference, layout.pivotX, layout.pivotY, layout.meterBottom);
     };
 
-    const auto frontArt = decode (layout.frontPng, layout.frontPngSize);
-    const auto backArt = decode (layout.backPng, layout.backPngSize);
-    ASSERT_EQ (frontArt.width, 274);
-    ASSERT_EQ (backArt.width, 274);
-
-    VstPlugin plugin (pluginPath);
-    ASSERT_TRUE (plugin.isLoaded()) << plugin.lastError();
-    auto* effect = plugin.create();
-    ASSERT_NE (effect, nullptr);
-    ASSERT_TRUE (effect->flags & Vst2::effFlagsHasEditor);
-    plugin.start (sampleRate, blockSize);
+    EditorSession session;
+    ASSERT_NO_FATAL_FAILURE (session.openAtRest (layout.frontPng, layout.frontPngSize, layout.backPng,
+                                                 layout.backPngSize, 274, frontBadge, shotName ("front_at_rest")));
 
     {
-        EditorWindow window (plugin);
-        ASSERT_TRUE (window.isOpen()) << window.lastError();
-        ASSERT_EQ (window.width(), 274);
-        ASSERT_EQ (window.height(), 167);
-
-        ToneFeeder silence (plugin, 0.0f, 0.0f);
-        window.pump (800, std::ref (silence));
-        const auto rest = window.capture();
-        save (rest, shotName ("front_at_rest"));
-        EXPECT_GT (shareMatching (rest, frontArt, frontBadge), 0.99);
-        EXPECT_GT (shareMatching (rest, frontArt, frontHeader), 0.99);
+        EXPECT_GT (shareMatching (session.rest, session.frontArt, frontHeader), 0.99);
 
         if (layout.meterIgnoresSecondChannel)
         {
             // A tone on the second channel alone is not metered.
-            ToneFeeder secondOnly (plugin, 0.0f, 0.5f);
-            window.pump (1000, std::ref (secondOnly));
-            const auto secondChannel = window.capture();
+            ToneFeeder secondOnly (*session.plugin, 0.0f, 0.5f);
+            session.window->pump (1000, std::ref (secondOnly));
+            const auto secondChannel = session.window->capture();
             save (secondChannel, shotName ("second_channel_only"));
-            EXPECT_EQ (differingMeterPixels (secondChannel, rest, layout.meterBottom), 0);
+            EXPECT_EQ (differingMeterPixels (secondChannel, session.rest, layout.meterBottom), 0);
         }
 
         // A tone on the first channel: the needle swings up the scale.
-        ToneFeeder tone (plugin, 0.3f, 0.0f);
-        window.pump (2000, std::ref (tone));
-        const auto playing = window.capture();
+        ToneFeeder tone (*session.plugin, 0.3f, 0.0f);
+        session.window->pump (2000, std::ref (tone));
+        const auto playing = session.window->capture();
         save (playing, shotName ("front_playing"));
-        const double angle = needleIn (playing, rest);
+        const double angle = needleIn (playing, session.rest);
         EXPECT_LT (angle, layout.restDegrees - 15.0) << "needle at " << angle << " degrees";
-        EXPECT_NEAR (needleIn (rest, playing), layout.restDegrees, layout.restTolerance);
-        EXPECT_EQ (newRedPixels (playing, rest, layout.meterBottom), 0) << "hold needle shown while Off";
+        EXPECT_NEAR (needleIn (session.rest, playing), layout.restDegrees, layout.restTolerance);
+        EXPECT_EQ (newRedPixels (playing, session.rest, layout.meterBottom), 0) << "hold needle shown while Off";
 
         // The hold switch's On key: the host hears of it, and the hold needle shows.
-        window.click (holdOnX, holdY);
-        window.pump (400, std::ref (tone));
-        EXPECT_EQ (effect->getParameter (effect, 0), 1.0f);
-        EXPECT_EQ (plugin.dispatchString (Vst2::effGetParamDisplay, 0), "On");
-        const auto holding = window.capture();
+        session.window->click (holdOnX, holdY);
+        session.window->pump (400, std::ref (tone));
+        EXPECT_EQ (session.parameter (0), 1.0f);
+        EXPECT_EQ (session.plugin->dispatchString (Vst2::effGetParamDisplay, 0), "On");
+        const auto holding = session.window->capture();
         save (holding, shotName ("front_hold_on"));
-        EXPECT_GT (newRedPixels (holding, rest, layout.meterBottom), 10);
+        EXPECT_GT (newRedPixels (holding, session.rest, layout.meterBottom), 10);
 
         // The lower-left zone turns the meter around.
-        window.click (flipX, flipY);
-        window.pump (400, std::ref (tone));
-        const auto back = window.capture();
+        session.window->click (flipX, flipY);
+        session.window->pump (400, std::ref (tone));
+        const auto back = session.window->capture();
         save (back, shotName ("back_panel"));
-        EXPECT_GT (shareMatching (back, backArt, backTitle), 0.99);
-        EXPECT_LT (shareMatching (back, frontArt, frontBadge), 0.5);
-        EXPECT_GT (lightPixelsOverArtwork (back, backArt, layout.versionText), 8);
+        EXPECT_GT (shareMatching (back, session.backArt, backTitle), 0.99);
+        EXPECT_LT (shareMatching (back, session.frontArt, frontBadge), 0.5);
+        EXPECT_GT (lightPixelsOverArtwork (back, session.backArt, layout.versionText), 8);
 
         // A click anywhere on the back turns it to the front; the needle still moves.
-        window.click (backX, backY);
-        window.pump (400, std::ref (tone));
-        const auto frontAgain = window.capture();
+        session.window->click (backX, backY);
+        session.window->pump (400, std::ref (tone));
+        const auto frontAgain = session.window->capture();
         save (frontAgain, shotName ("front_again"));
-        EXPECT_GT (shareMatching (frontAgain, frontArt, frontBadge), 0.99);
-        EXPECT_NEAR (needleIn (frontAgain, rest), angle, 3.0);
+        EXPECT_GT (shareMatching (frontAgain, session.frontArt, frontBadge), 0.99);
+        EXPECT_NEAR (needleIn (frontAgain, session.rest), angle, 3.0);
     }
+}
 
-    plugin.stop();
-    plugin.close();
+// Each key of the hold switch chooses the position drawn on it wherever it is pressed: at its
+// centre and on its first and last column.
+TEST (MonoEditorWindow, HoldSwitchChoosesThePositionDrawnUnderThePointer)
+{
+    const auto* layout = layoutOf (productName);
+    ASSERT_NE (layout, nullptr) << "no mono editor layout for " << productName;
+
+    EditorSession session;
+    ASSERT_NO_FATAL_FAILURE (session.open (274, 167));
+
+    SwitchUnderTest hold { "hold switch", geo::monoHoldSwitch, { "off", "infinity", "on" }, 0 };
+    hold.pictures = picturesThroughParameter (session, hold);
+    savePictures (hold, std::string (layout->shotPrefix) + "hold_switch_");
+    expectKeysWhereDrawn (hold);
+    pressEveryKey (session, hold);
 }
 } // namespace
 

@@ -1,35 +1,30 @@
 // The stereo PPM editor in a real X window, opened, fed and clicked the way a host does it.
 
 #include "EditorScreenshots.h"
+#include "EditorSession.h"
 #include "PluginArguments.h"
+#include "StoredDefaultsFolder.h"
+#include "SwitchPresses.h"
 
 #include <VelkArt.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 
 using namespace velk::testhost;
+using namespace velk::testhost::stereoEditor;
 
 namespace
 {
-const std::string& pluginPath = pluginArguments().pluginPath;
 const std::string& productName = pluginArguments().productName;
 
 // Where things are on the stereo PPM editor.
 constexpr double leftPivotX = 12 + 126.5, rightPivotX = 277 + 127.5, pivotY = 16 + 150.3;
 constexpr int meterBottom = 16 + 115;
 constexpr double restDegrees = 149.38;
-constexpr int flipX = 270, flipY = 155;
 constexpr int lrmsX = 50, lrmsY = 154;
-constexpr int backgroundX = 300, backgroundY = 20;
 constexpr int returnKnobX = 192 + 21, returnKnobY = 109 + 20;
-constexpr Area frontBadge { 222, 140, 100, 27 };  // the name plate in the flip zone
 constexpr Area leftWindow { 12, 16, 250, 115 };
 constexpr Area rightWindow { 277, 16, 250, 115 };
 constexpr Area returnLabel { 187, 147, 52, 14 };
@@ -42,32 +37,11 @@ bool isNeedleLight (uint32_t p)
     return r > 180 && g > 170 && b > 150;
 }
 
-// The angle (degrees) of the ray from the pivot with the most pixels that are needle-light
-// in one screenshot and not in the other: where the light needle moved to.
+// Where the light needle moved to: the ray with the most pixels that are needle-light in one
+// screenshot and not in the other.
 double lightNeedleAngle (const RgbImage& shot, const RgbImage& reference, double pivotX)
 {
-    double best = 0.0;
-    int bestCount = -1;
-    for (double degrees = 30.0; degrees <= 150.0; degrees += 0.5)
-    {
-        const double theta = degrees * pi / 180.0;
-        int count = 0;
-        for (double r = 40.0; r <= 118.0; r += 1.0)
-        {
-            const int x = (int) std::floor (pivotX + r * std::cos (theta));
-            const int y = (int) std::floor (pivotY - r * std::sin (theta));
-            if (y >= meterBottom || y < 16 || x < 0 || x >= shot.width)
-                continue;
-            if (isNeedleLight (shot.pixel (x, y)) && ! isNeedleLight (reference.pixel (x, y)))
-                ++count;
-        }
-        if (count > bestCount)
-        {
-            bestCount = count;
-            best = degrees;
-        }
-    }
-    return best;
+    return needleAngle (shot, reference, pivotX, pivotY, meterBottom, { 40.0, 118.0, 16, isNeedleLight });
 }
 
 int differingPixels (const RgbImage& a, const RgbImage& b, Area area)
@@ -79,44 +53,10 @@ int differingPixels (const RgbImage& a, const RgbImage& b, Area area)
     return count;
 }
 
-// A stored-defaults folder of the test's own.
-class PpmEditorWindow : public ::testing::Test
+class PpmEditorWindow : public StoredDefaultsFolder
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/velk_ppm_editor_XXXXXX";
-        ASSERT_NE (::mkdtemp (pattern), nullptr);
-        root = pattern;
-        ::setenv ("XDG_CONFIG_HOME", root.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + root + "'";
-        EXPECT_EQ (std::system (command.c_str()), 0);
-    }
-
-    std::string valueFile (const std::string& name) const { return root + "/Velk-sonic/VELKTARNEL/" + name; }
-
-    void store (const std::string& name, const std::string& text) const
-    {
-        ::mkdir ((root + "/Velk-sonic").c_str(), 0700);
-        ::mkdir ((root + "/Velk-sonic/VELKTARNEL").c_str(), 0700);
-        std::ofstream (valueFile (name)) << text;
-    }
-
-    std::string stored (const std::string& name) const
-    {
-        std::ifstream in (valueFile (name));
-        if (! in)
-            return "<missing>";
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::string root;
+    PpmEditorWindow() : StoredDefaultsFolder ("VELKTARNEL") {}
 };
 
 TEST_F (PpmEditorWindow, NeedlesFollowATheFaceFollowsLrmsAndTheBackPanelSetsTheReturnTime)
@@ -124,32 +64,20 @@ TEST_F (PpmEditorWindow, NeedlesFollowATheFaceFollowsLrmsAndTheBackPanelSetsTheR
     ASSERT_EQ (productName, "Velk Tarnel") << "this test knows the stereo PPM editor's layout";
     store ("tarnelReturn", "0.1");
 
-    const auto lrArt = decode (VelkArt::ppmFrontLrImage_png, VelkArt::ppmFrontLrImage_pngSize);
+    // Silence: the needles rest at the bottom of the scale.
+    EditorSession session;
+    ASSERT_NO_FATAL_FAILURE (session.openAtRest (VelkArt::ppmFrontLrImage_png, VelkArt::ppmFrontLrImage_pngSize,
+                                                 VelkArt::ppmBackPanelImage_png, VelkArt::ppmBackPanelImage_pngSize,
+                                                 540, frontBadge, "ppm_1_front_lr_at_rest"));
+    auto& plugin = *session.plugin;
+    auto& window = *session.window;
+    const auto& lrArt = session.frontArt;
+    const auto& backArt = session.backArt;
+    const auto& rest = session.rest;
     const auto msArt = decode (VelkArt::ppmFrontMsImage_png, VelkArt::ppmFrontMsImage_pngSize);
-    const auto backArt = decode (VelkArt::ppmBackPanelImage_png, VelkArt::ppmBackPanelImage_pngSize);
-    ASSERT_EQ (lrArt.width, 540);
-    ASSERT_EQ (backArt.width, 540);
-
-    VstPlugin plugin (pluginPath);
-    ASSERT_TRUE (plugin.isLoaded()) << plugin.lastError();
-    auto* effect = plugin.create();
-    ASSERT_NE (effect, nullptr);
-    ASSERT_TRUE (effect->flags & Vst2::effFlagsHasEditor);
-    plugin.start (sampleRate, blockSize);
 
     {
-        EditorWindow window (plugin);
-        ASSERT_TRUE (window.isOpen()) << window.lastError();
-        ASSERT_EQ (window.width(), 540);
-        ASSERT_EQ (window.height(), 167);
-
-        // Silence: the needles rest at the bottom of the scale.
-        ToneFeeder silence (plugin, 0.0f, 0.0f);
-        window.pump (800, std::ref (silence));
-        const auto rest = window.capture();
-        save (rest, "ppm_1_front_lr_at_rest");
-        EXPECT_GT (shareMatching (rest, lrArt, frontBadge), 0.99);
-        EXPECT_EQ (effect->getParameter (effect, 1), 0.0f) << "opening the editor sends nothing";
+        EXPECT_EQ (session.parameter (1), 0.0f) << "opening the editor sends nothing";
 
         // A tone, louder on the left: both needles swing up the scale, the left one further.
         ToneFeeder tone (plugin, 0.25f, 0.08f);
@@ -166,7 +94,7 @@ TEST_F (PpmEditorWindow, NeedlesFollowATheFaceFollowsLrmsAndTheBackPanelSetsTheR
         // The LR/MS switch: the host hears of it and the face shows the MS captions.
         window.click (lrmsX, lrmsY);
         window.pump (400, std::ref (tone));
-        EXPECT_EQ (effect->getParameter (effect, 1), 1.0f);
+        EXPECT_EQ (session.parameter (1), 1.0f);
         const auto midSide = window.capture();
         save (midSide, "ppm_3_front_ms_playing");
         EXPECT_GT (shareMatching (midSide, msArt, frontBadge), 0.99);
@@ -211,9 +139,44 @@ TEST_F (PpmEditorWindow, NeedlesFollowATheFaceFollowsLrmsAndTheBackPanelSetsTheR
         EXPECT_GT (shareMatching (frontAgain, msArt, frontBadge), 0.99);
         EXPECT_NEAR (lightNeedleAngle (frontAgain, rest, leftPivotX), left, 4.0);
     }
+}
 
-    plugin.stop();
-    plugin.close();
+constexpr int holdParameter = 0, lrmsParameter = 1;
+
+// Every key of every switch on both panels chooses the position drawn on it wherever it is
+// pressed: at its centre and on its first and last column.
+TEST_F (PpmEditorWindow, EverySwitchChoosesThePositionDrawnUnderThePointer)
+{
+    ASSERT_EQ (productName, "Velk Tarnel") << "this test knows the stereo PPM editor's layout";
+
+    EditorSession session;
+    ASSERT_NO_FATAL_FAILURE (session.open (540, 167));
+
+    SwitchUnderTest hold { "hold switch", geo::stereoHoldSwitch, { "off", "infinity", "on" }, holdParameter };
+    hold.pictures = picturesThroughParameter (session, hold);
+    savePictures (hold, "ppm_7_hold_switch_");
+    expectKeysWhereDrawn (hold);
+    pressEveryKey (session, hold);
+
+    SwitchUnderTest lrms { "LR/MS switch", geo::lrmsSwitch, { "lr", "ms" }, lrmsParameter };
+    lrms.pictures = picturesThroughParameter (session, lrms);
+    pressEveryKey (session, lrms);
+
+    // The back panel's MS MID switch: the look copies frame M0, M3 or M6 of its strip.
+    session.window->click (flipX, flipY);
+    session.idle (400);
+    auto mid = midAttenSwitch (geo::ppmMidAttenSwitch, VelkArt::ppmMidAttenStrip_png, VelkArt::ppmMidAttenStrip_pngSize);
+    expectKeysWhereDrawn (mid);
+    pressEveryKey (session, mid);
+    save (crop (session.window->capture(), { 0, 0, 540, 167 }), "ppm_8_back_panel_after_ms_mid_presses");
+
+    // The attenuation chosen last is what the back panel stores when it turns back.
+    const auto& m6 = mid.keys.keys[2];
+    session.window->click (mid.keys.bounds.x + (m6.first + m6.last) / 2, mid.keys.bounds.y + (mid.keys.top + mid.keys.bottom) / 2);
+    EXPECT_EQ (awaitPosition (session, mid, 2), 2);
+    session.window->click (backgroundX, backgroundY);
+    session.idle (400);
+    EXPECT_EQ (stored ("tarnelMS"), "1");
 }
 } // namespace
 

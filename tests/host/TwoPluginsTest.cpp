@@ -1,17 +1,14 @@
 // The stereo and the mono VU meter loaded side by side in one process: each keeps its own
 // process-wide set-up values, and only the stereo meter writes the stored defaults.
 
+#include "StoredDefaultsFolder.h"
 #include "VstPluginHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace velk::testhost;
 
@@ -19,41 +16,10 @@ namespace
 {
 std::string stereoPath, monoPath;
 
-class TwoPlugins : public ::testing::Test
+class TwoPlugins : public StoredDefaultsFolder
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/velk_two_plugins_XXXXXX";
-        ASSERT_NE (::mkdtemp (pattern), nullptr);
-        root = pattern;
-        ::setenv ("XDG_CONFIG_HOME", root.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + root + "'";
-        EXPECT_EQ (std::system (command.c_str()), 0);
-    }
-
-    std::string valueFile (const std::string& name) const { return root + "/Velk-sonic/VELKORVID/" + name; }
-
-    void store (const std::string& name, const std::string& text) const
-    {
-        ::mkdir ((root + "/Velk-sonic").c_str(), 0700);
-        ::mkdir ((root + "/Velk-sonic/VELKORVID").c_str(), 0700);
-        std::ofstream (valueFile (name)) << text;
-    }
-
-    std::string stored (const std::string& name) const
-    {
-        std::ifstream in (valueFile (name));
-        if (! in)
-            return "<missing>";
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    TwoPlugins() : StoredDefaultsFolder ("VELKORVID") {}
 
     static void feed (VstPlugin& plugin)
     {
@@ -61,8 +27,6 @@ protected:
         plugin.processReplacing (in, out);
         EXPECT_EQ (out, in);
     }
-
-    std::string root;
 };
 
 TEST_F (TwoPlugins, KeepSeparateSetUpValues)

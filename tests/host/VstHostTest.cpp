@@ -9,9 +9,12 @@
 #include <limits>
 #include <string>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace velk::testhost;
 
@@ -461,6 +464,196 @@ TEST_F (VstHost, ReadsAnInputWithoutABufferAsSilence)
         p.stop();
         p.close();
     }
+}
+
+namespace
+{
+/** The output each careless call must leave as it was. */
+constexpr float untouchedSample = 7.0f;
+
+template <typename Sample>
+std::vector<std::vector<Sample>> filled (int channels, int frames, Sample value)
+{
+    return std::vector<std::vector<Sample>> ((size_t) channels, std::vector<Sample> ((size_t) frames, value));
+}
+
+std::vector<std::vector<double>> widened (const std::vector<std::vector<float>>& signal)
+{
+    std::vector<std::vector<double>> wide;
+    for (auto& channel : signal)
+        wide.emplace_back (channel.begin(), channel.end());
+    return wide;
+}
+
+template <typename Sample>
+std::vector<Sample*> pointersTo (std::vector<std::vector<Sample>>& signal)
+{
+    std::vector<Sample*> pointers;
+    for (auto& channel : signal)
+        pointers.push_back (channel.data());
+    return pointers;
+}
+
+template <typename Sample>
+bool allEqual (const std::vector<std::vector<Sample>>& signal, Sample value)
+{
+    for (auto& channel : signal)
+        for (auto s : channel)
+            if (std::memcmp (&s, &value, sizeof (s)) != 0)
+                return false;
+    return true;
+}
+} // namespace
+
+// Calls that break the interface by leaving out a pointer the wrapper would follow: each is
+// refused (0, nothing processed, nothing written) instead of ending the host, and its
+// well-formed twin, made right after on the same instance, is answered as before.
+TEST_F (VstHost, RefusesCallsLackingAPointerAndStillAnswersWellFormedOnes)
+{
+    constexpr int frames = 256;
+    auto* effect = createStarted (*plugin);
+    ASSERT_NE (effect, nullptr);
+    ASSERT_EQ (effect->numInputs, 2);
+    ASSERT_EQ (effect->numOutputs, 2);
+    EXPECT_FALSE (effect->flags & Vst2::effFlagsCanDoubleReplacing);
+    ASSERT_NE (effect->processDoubleReplacing, nullptr);
+
+    auto& p = *plugin;
+
+    // A block with no output array: the inputs stay as they were.
+    auto floatWithoutOutputs = [&] (bool withInputs)
+    {
+        auto input = noise (2, frames, 11);
+        const auto before = input;
+        auto in = pointersTo (input);
+        effect->processReplacing (effect, withInputs ? in.data() : nullptr, nullptr, frames);
+        EXPECT_EQ (firstDifference (input, before), "");
+        return Vst2::VstIntPtr (0);
+    };
+
+    // A double block missing an input buffer, the input array or the output array: the
+    // outputs and inputs stay as they were.
+    auto doubleMissing = [&] (bool firstInput, bool secondInput, bool inputArray, bool outputArray)
+    {
+        auto input = widened (noise (2, frames, 12));
+        const auto before = input;
+        auto output = filled<double> (2, frames, untouchedSample);
+        auto in = pointersTo (input);
+        auto out = pointersTo (output);
+        if (! firstInput)
+            in[0] = nullptr;
+        if (! secondInput)
+            in[1] = nullptr;
+        effect->processDoubleReplacing (effect, inputArray ? in.data() : nullptr, outputArray ? out.data() : nullptr, frames);
+        EXPECT_TRUE (allEqual (output, (double) untouchedSample));
+        EXPECT_TRUE (input == before);
+        return Vst2::VstIntPtr (0);
+    };
+
+    // The speaker arrangement asked for with one or both places missing: the place given
+    // keeps what it held.
+    Vst2::VstSpeakerArrangement placeholder {};
+    auto arrangementMissing = [&] (bool inputPlace, bool outputPlace)
+    {
+        auto* shownIn = &placeholder;
+        auto* shownOut = &placeholder;
+        const auto answer = p.dispatch (Vst2::effGetSpeakerArrangement, 0, inputPlace ? (Vst2::VstIntPtr) &shownIn : 0,
+                                        outputPlace ? &shownOut : nullptr);
+        EXPECT_EQ (shownIn, &placeholder);
+        EXPECT_EQ (shownOut, &placeholder);
+        return answer;
+    };
+
+    // The well-formed twins.
+    auto floatBlock = [&]
+    {
+        auto input = noise (2, frames, 13);
+        const auto expected = input;
+        auto output = filled<float> (2, frames, untouchedSample);
+        p.processReplacing (input, output);
+        EXPECT_EQ (firstDifference (output, expected), "");
+    };
+    auto doubleBlock = [&]
+    {
+        // Not declared, so the wrapper runs no meter on it but still copies the inputs through.
+        auto input = widened (noise (2, frames, 14));
+        const auto expected = input;
+        auto output = filled<double> (2, frames, untouchedSample);
+        auto in = pointersTo (input);
+        auto out = pointersTo (output);
+        effect->processDoubleReplacing (effect, in.data(), out.data(), frames);
+        EXPECT_TRUE (output == expected);
+    };
+    auto chunk = [&] { EXPECT_FALSE (p.getChunk().empty()); };
+    auto editorRect = [&]
+    {
+        Vst2::ERect* rect = nullptr;
+        EXPECT_NE (p.dispatch (Vst2::effEditGetRect, 0, 0, &rect), 0);
+        ASSERT_NE (rect, nullptr);
+        EXPECT_GT (rect->right - rect->left, 0);
+        EXPECT_GT (rect->bottom - rect->top, 0);
+    };
+    auto arrangement = [&]
+    {
+        Vst2::VstSpeakerArrangement* shownIn = nullptr;
+        Vst2::VstSpeakerArrangement* shownOut = nullptr;
+        EXPECT_EQ (p.dispatch (Vst2::effGetSpeakerArrangement, 0, (Vst2::VstIntPtr) &shownIn, &shownOut), 1);
+        EXPECT_STREQ (arrangementProblem (shownIn), "");
+        EXPECT_STREQ (arrangementProblem (shownOut), "");
+    };
+    auto pins = [&] (Vst2::VstInt32 opcode)
+    {
+        for (int pin = 0; pin < 2; ++pin)
+        {
+            Vst2::VstPinProperties properties {};
+            EXPECT_EQ (p.dispatch (opcode, pin, 0, &properties), 1) << "pin " << pin;
+            EXPECT_TRUE (properties.flags & Vst2::kVstPinIsActive) << "pin " << pin;
+        }
+    };
+    auto canDo = [&]
+    {
+        const std::pair<const char*, int> answers[] = { { "bypass", 1 }, { "receiveVstTimeInfo", 1 }, { "receiveVstEvents", -1 },
+                                                        { "sendVstMidiEvent", -1 }, { "noSuchThing", 0 } };
+        for (const auto& [text, answer] : answers)
+            EXPECT_EQ (p.dispatch (Vst2::effCanDo, 0, 0, const_cast<char*> (text)), answer) << text;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<Vst2::VstIntPtr()> careless;
+        std::function<void()> wellFormed;
+    };
+
+    const std::vector<Case> cases {
+        { "block without an output array", [&] { return floatWithoutOutputs (true); }, floatBlock },
+        { "block without input or output arrays", [&] { return floatWithoutOutputs (false); }, floatBlock },
+        { "double block without its first input", [&] { return doubleMissing (false, true, true, true); }, doubleBlock },
+        { "double block without its second input", [&] { return doubleMissing (true, false, true, true); }, doubleBlock },
+        { "double block without an input array", [&] { return doubleMissing (true, true, false, true); }, doubleBlock },
+        { "double block without an output array", [&] { return doubleMissing (true, true, true, false); }, doubleBlock },
+        { "chunk without a place for its address", [&] { return p.dispatch (Vst2::effGetChunk); }, chunk },
+        { "current program's chunk without a place", [&] { return p.dispatch (Vst2::effGetChunk, 1); }, chunk },
+        { "editor size without a place for it", [&] { return p.dispatch (Vst2::effEditGetRect); }, editorRect },
+        { "speaker arrangement without the output's place", [&] { return arrangementMissing (true, false); }, arrangement },
+        { "speaker arrangement without the input's place", [&] { return arrangementMissing (false, true); }, arrangement },
+        { "speaker arrangement without either place", [&] { return arrangementMissing (false, false); }, arrangement },
+        { "output pin without its properties", [&] { return p.dispatch (Vst2::effGetOutputProperties); },
+          [&] { pins (Vst2::effGetOutputProperties); } },
+        { "input pin without its properties", [&] { return p.dispatch (Vst2::effGetInputProperties); },
+          [&] { pins (Vst2::effGetInputProperties); } },
+        { "can-do without a text", [&] { return p.dispatch (Vst2::effCanDo); }, canDo },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (c.careless(), 0);
+        c.wellFormed();
+    }
+
+    p.stop();
+    p.close();
 }
 
 TEST_F (VstHost, SeveralInstancesLiveSideBySide)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,6 +27,9 @@ using velk::platform::setDocumentLauncherForTesting;
 
 // Spaces, quotes and shell syntax that would run commands if a shell ever saw the name.
 const std::string hostileName = "man ual; touch injected1 & $(touch injected2) `touch injected3` 'q\" | > x.pdf";
+
+// A desktop entry, which an opener would launch rather than open.
+const char* const desktopEntry = "[Desktop Entry]\nType=Application\nName=Manual\nExec=touch ran\n";
 
 void putFile (const fs::path& file, const std::string& bytes)
 {
@@ -280,11 +284,26 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
         fs::permissions (file, fs::perms::owner_read | fs::perms::owner_write | bits);
     };
 
+    // Files a case makes outside the test folder, removed at the end.
+    std::vector<fs::path> madeElsewhere;
+    const std::unique_ptr<std::vector<fs::path>, void (*) (std::vector<fs::path>*)> removeMadeElsewhere (
+        &madeElsewhere, [] (std::vector<fs::path>* made) { for (auto& f : *made) fs::remove (f); });
+
     struct Case
     {
         const char* what;
         std::function<fs::path (const fs::path& d)> make; // the path to open
         bool opens;
+    };
+
+    // A case that opens a file of these bytes made in its folder.
+    const auto file = [] (const char* name, std::string bytes)
+    {
+        return [=] (const fs::path& d)
+        {
+            putFile (d / name, bytes);
+            return d / name;
+        };
     };
 
     const std::vector<Case> cases {
@@ -333,10 +352,68 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
               executable (d / "others.pdf", fs::perms::others_exec);
               return d / "others.pdf";
           }, false },
+        { "a desktop entry named like a document", file ("app.desktop.pdf", desktopEntry), false },
+        { "a desktop entry without an extension", file ("app-desktop-noext", desktopEntry), false },
+        { "a desktop entry named as a backup", file ("app.desktop~", desktopEntry), false },
+        { "a desktop entry after comments and blank lines", file ("entry.txt", "# Manual\n\n   \n\t# indented\r\n\r\n" + std::string (desktopEntry)), false },
+        { "a desktop entry with an indented group and CRLF lines", file ("entry.pdf", "  [Desktop Entry] \t\r\nType=Application\r\nExec=touch ran\r\n"), false },
+        { "a desktop entry after a byte-order mark", file ("bom.pdf", "\xef\xbb\xbf" + std::string (desktopEntry)), false },
+        { "a desktop entry behind more comment lines than the head", [] (const fs::path& d)
+          {
+              std::string comments;
+              while (comments.size() <= 4096)
+                  comments += "# padding\n";
+              putFile (d / "deep.pdf", comments + desktopEntry);
+              return d / "deep.pdf";
+          }, false },
+        { "a desktop entry whose group line the head cuts", [] (const fs::path& d)
+          {
+              const auto comment = "#" + std::string (4096 - 8 - 2, '-') + "\n";
+              putFile (d / "cut.pdf", comment + desktopEntry);
+              return d / "cut.pdf";
+          }, false },
+        { "a program without execute bits named like a document", [] (const fs::path& d)
+          {
+              fs::copy_file ("/usr/bin/id", d / "program.pdf");
+              fs::permissions (d / "program.pdf", fs::perms::owner_read | fs::perms::owner_write);
+              return d / "program.pdf";
+          }, false },
+        { "a script after a byte-order mark", file ("script.pdf", "\xef\xbb\xbf#!/bin/sh\n: > ran\n"), false },
+        { "the process environment", [] (const fs::path&) { return fs::path ("/proc/self/environ"); }, false },
+        { "a link named like a document to the process environment", [] (const fs::path& d)
+          {
+              fs::create_symlink ("/proc/self/environ", d / "environ.pdf");
+              return d / "environ.pdf";
+          }, false },
+        { "a text file of the kernel", [] (const fs::path&) { return fs::path ("/proc/version"); }, false },
+        { "a text file of the system's devices", [] (const fs::path&) { return fs::path ("/sys/devices/system/cpu/online"); }, false },
+        { "a document in shared memory", [&] (const fs::path& d)
+          {
+              const auto shared = fs::path ("/dev/shm") / ("velk-opener-" + d.parent_path().parent_path().filename().string() + ".pdf");
+              putFile (shared, "%PDF");
+              madeElsewhere.push_back (shared);
+              return shared;
+          }, false },
         { "a document", [] (const fs::path& d) { putFile (d / "manual.pdf", "%PDF"); return d / "manual.pdf"; }, true },
-        { "an empty document", [] (const fs::path& d) { putFile (d / "empty.txt", ""); return d / "empty.txt"; }, true },
-        { "a one-byte document starting with #", [] (const fs::path& d) { putFile (d / "hash.txt", "#"); return d / "hash.txt"; }, true },
-        { "a document starting with # but not #!", [] (const fs::path& d) { putFile (d / "notes.md", "# Manual\n"); return d / "notes.md"; }, true },
+        { "a document with a byte-order mark", file ("bom.txt", "\xef\xbb\xbfManual\n"), true },
+        { "a byte-order mark alone", file ("bom-only.txt", "\xef\xbb\xbf"), true },
+        { "a document that shows a desktop entry after its first line", file ("howto.txt", "How to write a launcher:\n[Desktop Entry]\nExec=...\n"), true },
+        { "a document with another group first", file ("settings.ini", "[Desktop Entries]\n[Desktop Entry]\n"), true },
+        { "a document that names the program format", file ("elf.txt", "ELF notes\n"), true },
+        { "a document named like a desktop file in its middle", file ("desktop-manual.pdf", "%PDF"), true },
+        { "comment lines filling exactly the head", [] (const fs::path& d)
+          {
+              std::string comments;
+              while (comments.size() < 4096)
+                  comments += "# 1234567890123\n";
+              comments.resize (4096);
+              putFile (d / "comments.txt", comments);
+              return d / "comments.txt";
+          }, true },
+        { "a long document", file ("long.pdf", "%PDF-1.4\n" + std::string (1 << 20, 'x')), true },
+        { "an empty document", file ("empty.txt", ""), true },
+        { "a one-byte document starting with #", file ("hash.txt", "#"), true },
+        { "a document starting with # but not #!", file ("notes.md", "# Manual\n"), true },
         { "a link chain to a document", [] (const fs::path& d)
           {
               putFile (d / "real.pdf", "%PDF");

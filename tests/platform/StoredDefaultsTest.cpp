@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -354,6 +355,108 @@ TEST_F (StoredDefaultsTest, UnreadableValuesGiveTheDefault)
 
         EXPECT_EQ (result.get(), fallback);
     }
+}
+
+// A value is a short number text or a path: a file longer than a path and a little reads as
+// missing however it is padded, without being read whole, and a path of the longest kind
+// still reads.
+TEST_F (StoredDefaultsTest, AValueFileLongerThanTheLimitReadsAsMissing)
+{
+    using velk::platform::maxStoredValueBytes;
+    static_assert (maxStoredValueBytes >= 4096 + 1 && maxStoredValueBytes <= 8192, "a path and a little");
+
+    const auto numberPaddedTo = [] (size_t size) { return "0.25" + std::string (size - 4, ' '); };
+
+    // A path of 4,096 bytes in 255-byte names, with two- and three-byte characters.
+    std::string longestPath;
+    while (longestPath.size() < 4096)
+    {
+        std::string name;
+        for (int c = 0; name.size() + 3 <= 255 && longestPath.size() + 1 + name.size() + 3 <= 4096; ++c)
+            name += c % 2 == 0 ? "\xc3\xbc" : "\xe6\x97\xa5";
+        while (name.size() < 255 && longestPath.size() + 1 + name.size() < 4096)
+            name += 'a';
+        longestPath += "/" + name;
+    }
+    ASSERT_EQ (longestPath.size(), 4096u);
+
+    struct Case
+    {
+        const char* what;
+        std::string stored;
+        bool reads;
+    };
+
+    const std::vector<Case> cases {
+        { "number padded to the limit", numberPaddedTo (maxStoredValueBytes), true },
+        { "number padded to a byte below the limit", numberPaddedTo (maxStoredValueBytes - 1), true },
+        { "number padded to a byte past the limit", numberPaddedTo (maxStoredValueBytes + 1), false },
+        { "number padded to twice the limit", numberPaddedTo (2 * maxStoredValueBytes), false },
+        { "number padded to a byte below 16 MB", numberPaddedTo ((1 << 24) - 1), false },
+        { "path of the longest kind", longestPath, true },
+        { "path of the longest kind and a line end", longestPath + "\n", true },
+        { "path past the limit", longestPath + std::string (maxStoredValueBytes + 1 - longestPath.size(), 'a'), false },
+    };
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (std::string (cases[i].what) + ", " + std::to_string (cases[i].stored.size()) + " bytes");
+        const auto name = "value" + std::to_string (i);
+        const auto file = storeFolder() / "VELKBUNDLE" / name;
+        putFile (file, cases[i].stored);
+        ASSERT_EQ (fs::file_size (file), cases[i].stored.size());
+
+        const auto read = readStoredValue (valuePath ("VELKBUNDLE", name), fallback).toStdString();
+        EXPECT_TRUE (read == (cases[i].reads ? cases[i].stored : fallback.toStdString()))
+            << "read " << (read == fallback.toStdString() ? "the default" : std::to_string (read.size()) + " bytes");
+
+        // Writing a short text over it works as over any value; the write of a text that is
+        // the long one's exact copy is no exception.
+        writeStoredValue (valuePath ("VELKBUNDLE", name), "0.5");
+        EXPECT_EQ (fileBytes (file), "0.5");
+        EXPECT_EQ (readStoredValue (valuePath ("VELKBUNDLE", name), fallback), "0.5");
+    }
+
+    // A value written at the limit reads back; one a byte longer is kept but reads as missing.
+    writeStoredValue (valuePath ("VELKBUNDLE", "atLimit"), numberPaddedTo (maxStoredValueBytes));
+    EXPECT_TRUE (readStoredValue (valuePath ("VELKBUNDLE", "atLimit"), fallback).toStdString() == numberPaddedTo (maxStoredValueBytes));
+    writeStoredValue (valuePath ("VELKBUNDLE", "pastLimit"), numberPaddedTo (maxStoredValueBytes + 1));
+    EXPECT_TRUE (fileBytes (storeFolder() / "VELKBUNDLE" / "pastLimit") == numberPaddedTo (maxStoredValueBytes + 1));
+    EXPECT_TRUE (readStoredValue (valuePath ("VELKBUNDLE", "pastLimit"), fallback) == fallback);
+}
+
+// The limit holds also for a file whose size does not tell its length: a value linked to a
+// kernel file that reports size 0 and holds more reads as missing, and is read no further.
+TEST_F (StoredDefaultsTest, AValueFileLongerThanItsSizeReadsAsMissing)
+{
+    using velk::platform::maxStoredValueBytes;
+
+    // Mappings that cannot merge make this process's map listing long.
+    std::vector<void*> mappings;
+    const auto page = (size_t) sysconf (_SC_PAGESIZE);
+
+    for (int i = 0; i < 200; ++i)
+        if (auto* m = mmap (nullptr, page, i % 2 == 0 ? PROT_READ : PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0); m != MAP_FAILED)
+            mappings.push_back (m);
+
+    const fs::path listing ("/proc/self/maps");
+    const auto listed = fileBytes (listing);
+    std::error_code error;
+    const auto reported = fs::file_size (listing, error);
+
+    if (error || reported != 0 || listed.size() <= maxStoredValueBytes)
+    {
+        for (auto* m : mappings)
+            munmap (m, page);
+        GTEST_SKIP() << "no kernel file that reports size 0 and holds more than the limit";
+    }
+
+    fs::create_directories (storeFolder() / "VELKBUNDLE");
+    fs::create_symlink (listing, storeFolder() / "VELKBUNDLE" / "manualpath");
+    EXPECT_TRUE (readStoredValue (valuePath ("VELKBUNDLE", "manualpath"), fallback) == fallback);
+
+    for (auto* m : mappings)
+        munmap (m, page);
 }
 
 TEST_F (StoredDefaultsTest, FailedWritesChangeNothing)

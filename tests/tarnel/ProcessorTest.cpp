@@ -449,37 +449,14 @@ TEST_F (Processor, ARestartDuringABlockReachesTheNextBlock)
     // A loud start, then silence, with a 10 s hold: a hold restarted during the block stays
     // apart from what the block alone computes. A twin without the restart shows what a block
     // that overwrites the restart leaves.
-    const int length = 1 << 21;
-    juce::AudioBuffer<float> buffer (2, length);
-    buffer.clear();
-    for (int i = 0; i < 4800; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.setSample (ch, i, (float) std::sin (2.0 * 3.141592653589793 * 1000.0 * i / 48000.0));
-
+    auto buffer = loudStartThenSilence();
     int overwritten = 0;
 
     for (int round = 0; round < 5; ++round)
     {
-        auto p = makePreparedProcessor (2, 2, 48000.0);
-        auto twin = makePreparedProcessor (2, 2, 48000.0);
-        p->setInternalParameter (1.0f, holdTimeSetting);
-        p->setInternalParameter (1.0f, returnSetting);
-        p->prepareToPlay (48000.0, 512);
-        process (*twin, buffer);
-
-        std::atomic<bool> started { false };
-        std::thread audio ([&]
-        {
-            started = true;
-            process (*p, buffer);
-        });
-
-        while (! started)
-            std::this_thread::yield();
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        p->setParameter (0, 0.0f);
-        audio.join();
+        const RestartedDuringABlock run (buffer);
+        auto& p = run.processor;
+        auto& twin = run.twin;
 
         ASSERT_NE (Access::hold (*twin, 0), Access::level (*twin, 0));
 

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace velk::tarnel
 {
@@ -30,6 +34,7 @@ struct ProcessorTestAccess
     static double blockDuration (P& p) { return p.blockDuration; }
     static double blockStartTime (P& p) { return p.blockStartTime; }
     static IirFilter& highPass (P& p, int channel) { return channel == 0 ? p.highPassLeft : p.highPassRight; }
+    static HoldRestartHandOff& holdRestarts (P& p) { return p.holdRestarts; }
 
     static void setLevels (P& p, double left, double right)
     {
@@ -101,4 +106,57 @@ inline void process (VelkTarnelAudioProcessor& processor, juce::AudioBuffer<floa
 {
     test::processBuffer (processor, buffer);
 }
+
+/** 4800 samples of a full-scale 1 kHz tone at 48 kHz in both channels, then silence, 2^21
+    samples in all. */
+inline juce::AudioBuffer<float> loudStartThenSilence()
+{
+    juce::AudioBuffer<float> buffer (2, 1 << 21);
+    buffer.clear();
+    for (int i = 0; i < 4800; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i, (float) std::sin (2.0 * 3.141592653589793 * 1000.0 * i / 48000.0));
+
+    return buffer;
+}
+
+/** Meters a buffer on another thread and, about 2 ms after the block has started, sets the
+    Hold parameter on this one; returns when the block has ended. */
+inline void setHoldDuringABlock (VelkTarnelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, float value)
+{
+    std::atomic<bool> started { false };
+    std::thread audio ([&]
+    {
+        started = true;
+        process (processor, buffer);
+    });
+
+    while (! started)
+        std::this_thread::yield();
+
+    // A long block has started once it counts as running.
+    while (! ProcessorTestAccess::holdRestarts (processor).isBlockRunning())
+        std::this_thread::yield();
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    processor.setParameter (holdSetting, value);
+    audio.join();
+}
+
+/** With a 10 s hold and return at 48 kHz: a twin meters a buffer alone, and the processor
+    meters it on another thread with the Hold set to Off about 2 ms into the block. */
+struct RestartedDuringABlock
+{
+    explicit RestartedDuringABlock (juce::AudioBuffer<float>& buffer)
+    {
+        processor->setInternalParameter (1.0f, holdTimeSetting);
+        processor->setInternalParameter (1.0f, returnSetting);
+        processor->prepareToPlay (48000.0, 512);
+        process (*twin, buffer);
+        setHoldDuringABlock (*processor, buffer, 0.0f);
+    }
+
+    std::unique_ptr<VelkTarnelAudioProcessor> processor = makePreparedProcessor (2, 2, 48000.0);
+    std::unique_ptr<VelkTarnelAudioProcessor> twin = makePreparedProcessor (2, 2, 48000.0);
+};
 } // namespace velk::tarnel

@@ -269,5 +269,53 @@ TEST (PpmSliders, ReleasingShiftSnapsTheReferenceToTheNearestWholeStepSilently)
         knob->removeListener (&silent);
     }
 }
+
+// The knob hears of Shift only while the pointer is over it; a press that comes through the
+// window without any modifier-key change still drags in the step of the keys it carries.
+TEST (PpmSliders, APressTakesItsStepFromTheKeysHeldAsItHappens)
+{
+    struct Case
+    {
+        const char* name;
+        bool reference;
+        ModifierKeys lastHeard;
+        double value;
+        ModifierKeys atPress;
+        double expected, interval;
+    };
+    // 25 pixels: 2.4 or 2 whole steps, or 0.6 or 0.5 in fine steps.
+    const Case cases[] = {
+        { "reference, Shift release missed, plain drag", true, shift, 12.3, noKeys, 14.0, 1.0 },
+        { "reference, Shift release missed at a half step", true, shift, 12.5, noKeys, 15.0, 1.0 },
+        { "reference, Shift press missed, Shift drag", true, noKeys, 12.0, shift, 12.6, 0.1 },
+        { "integration, Shift release missed, plain drag", false, shift, 12.75, noKeys, 15.0, 1.0 },
+        { "integration, Shift press missed, Shift drag", false, noKeys, 12.0, shift, 12.5, 0.25 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::unique_ptr<juce::Slider> knob;
+        if (c.reference)
+            knob = makeReferenceKnob (0.0);
+        else
+            knob = makeIntegrationKnob (0.0);
+        knob->modifierKeysChanged (c.lastHeard);
+        knob->setValue (c.value, juce::dontSendNotification);
+
+        test::DesktopEvents events (*knob);
+        ASSERT_TRUE (events.hasPeer()) << "needs an X display (run under xvfb-run)";
+        ValueLog log;
+        knob->addListener (&log);
+        events.dragUp ({ 21, 20 }, 25, c.atPress);
+
+        EXPECT_NEAR (knob->getValue(), c.expected, 1.0e-9);
+        EXPECT_EQ (knob->getInterval(), c.interval);
+        EXPECT_EQ (knob->getMouseDragSensitivity(), c.interval == 1.0 ? 250 : 1000);
+        for (const auto v : log.values)
+            EXPECT_NEAR (v / c.interval, std::round (v / c.interval), 1.0e-6) << "told of " << v;
+        knob->removeListener (&log);
+    }
+}
 } // namespace
 } // namespace velk::tarnel

@@ -57,13 +57,7 @@ TEST_F (MonoPpmStoreTest, ProcessorMetersAsTheKernelOnTheFirstChannel)
     auto p = makePreparedProcessor (2, 2, 44100.0);
     IirFilter f0 (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0), f1 = f0;
     MonoPpmState expected;
-    MonoPpmConstants k;
-    k.referenceGainInverse = monoPpmSettings.referenceGainInverse;
-    k.attackCoefficient = monoPpmSettings.attackCoefficient;
-    k.releaseCoefficient = monoPpmSettings.releaseCoefficient;
-    k.holdSamples = monoPpmSettings.holdSamples;
-    k.overCountLimit = monoPpmSettings.overCountLimit;
-    k.overReferenceStep = monoPpmSettings.overReferenceStep;
+    const MonoPpmConstants k = meteringConstants();
 
     for (unsigned block = 0; block < 4; ++block)
     {

@@ -106,11 +106,15 @@ TEST_F (MonoPpmStoreTest, AHoldRestartOverwrittenByARunningBlockIsAppliedByTheNe
     Access::bypassInputFilters (*p);
     Access::level (*p) = 0.5;
     Access::hold (*p) = 0.9;
-    p->setParameter (0, 0.0f); // restarts: hold 0.5
 
-    // A block that was running copied the hold before the restart and writes it back.
-    Access::hold (*p) = 0.9;
-    Access::holdAge (*p) = 12;
+    {
+        const HoldRestartHandOff::Block running (Access::holdRestarts (*p));
+        p->setParameter (0, 0.0f); // restarts: hold 0.5
+
+        // A block that was running copied the hold before the restart and writes it back.
+        Access::hold (*p) = 0.9;
+        Access::holdAge (*p) = 12;
+    }
 
     juce::AudioBuffer<float> silence (2, 1);
     silence.clear();

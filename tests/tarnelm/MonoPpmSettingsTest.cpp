@@ -144,6 +144,35 @@ TEST_F (MonoPpmStoreTest, ReadDefaultGivesTheStoredNumberWithoutRangeCheck)
     EXPECT_EQ (VelkTarnelMAudioProcessor::readDefault (returnSetting), 0.5f);
 }
 
+TEST_F (MonoPpmStoreTest, ReadDefaultOfIndexZeroReadsTheStoredHoldMode)
+{
+    struct Case
+    {
+        const char* stored; // nullptr: nothing stored
+        float expected;
+    };
+
+    for (const auto& c : { Case { "0.75", 0.75f }, Case { "1.5", 1.5f }, Case { "-0.25", -0.25f }, Case { "1", 1.0f },
+                           Case { "hold", 0.0f }, Case { nullptr, 0.5f } })
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        // The hold time beside it is another value.
+        store ("tarnelHold", "0.125");
+
+        if (c.stored != nullptr)
+            store ("tarnelHoldv", c.stored);
+
+        const juce::String name (c.stored != nullptr ? c.stored : "missing");
+        EXPECT_EQ (VelkTarnelMAudioProcessor::readDefault (0), c.expected) << name;
+        EXPECT_EQ (VelkTarnelMAudioProcessor::readDefault (holdTimeSetting), 0.125f) << name;
+
+        // Other indices name no value.
+        for (const int index : { -1, 1, 8, 9 })
+            EXPECT_EQ (VelkTarnelMAudioProcessor::readDefault (index), 0.5f) << name << " at " << index;
+    }
+}
+
 TEST_F (MonoPpmStoreTest, IndicesOutsideTheSixChangeNothing)
 {
     VelkTarnelMAudioProcessor processor;

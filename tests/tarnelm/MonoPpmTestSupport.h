@@ -30,6 +30,7 @@ struct MonoProcessorTestAccess
     static double& blockStartTime (P& p) { return p.blockStartTime; }
     static IirFilter& highPassLeft (P& p) { return p.highPassLeft; }
     static IirFilter& highPassRight (P& p) { return p.highPassRight; }
+    static HoldRestartHandOff& holdRestarts (P& p) { return p.holdRestarts; }
 
     /** Replaces the input high-pass filters by pass-through ones, so a test sets the
         detector's input sample exactly. */
@@ -92,6 +93,19 @@ inline std::unique_ptr<VelkTarnelMAudioProcessor> makePreparedProcessor (int num
                                                                          int blockSize = 512)
 {
     return test::makePrepared<VelkTarnelMAudioProcessor> (numInputs, numOutputs, sampleRate, blockSize);
+}
+
+/** What a block meters with now, from the record field by field. */
+inline MonoPpmConstants meteringConstants()
+{
+    MonoPpmConstants k;
+    k.referenceGainInverse = monoPpmSettings.referenceGainInverse;
+    k.attackCoefficient = monoPpmSettings.attackCoefficient;
+    k.releaseCoefficient = monoPpmSettings.releaseCoefficient;
+    k.holdSamples = monoPpmSettings.holdSamples;
+    k.overCountLimit = monoPpmSettings.overCountLimit;
+    k.overReferenceStep = monoPpmSettings.overReferenceStep;
+    return k;
 }
 
 /** Runs a buffer through processBlock. */

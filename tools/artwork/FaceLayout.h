@@ -22,7 +22,9 @@ inline float valueForDb (double db)
 constexpr float vuZeroValue = 1.0f;
 
 constexpr double vuArcRadius = 119.0;       // black base line of the VU scale
-constexpr double vuRedBandOuter = 124.5;    // red zone from 0 to +3 VU, outside the base line
+// The red zone from 0 to +3 VU lies inside the base line, so the red hold needle, which
+// runs beyond the base line, never crosses it.
+constexpr double vuRedBandInner = 112.0;
 constexpr double vuMinorTickOuter = 126.0;
 constexpr double vuMajorTickOuter = 132.0;
 constexpr double vuNumeralRadius = 141.0;
@@ -47,6 +49,8 @@ constexpr float ppmReferenceValue = 1.0f;
 
 constexpr double ppmArcRadius = 103.5;
 constexpr double ppmFineTickOuter = 108.0;   // every dB
+// The red zone lies inside the base arc, clear of the red hold needle beyond it.
+constexpr double ppmRedBandInner = 99.5;
 constexpr double ppmMediumTickOuter = 111.0; // every 2 dB
 constexpr double ppmMarkTickOuter = 119.0;   // the seven numbered marks
 constexpr double ppmNumeralRadius = 131.0;

@@ -31,11 +31,4 @@ inline double knobPointerAngle (double frame)
 using geometry::holdSwitchTrackIndent;
 constexpr int holdSwitchVisibleColumns = geometry::holdSwitchWidth - holdSwitchTrackIndent;
 
-// Strip column of the divider between hold-switch positions k - 1 and k (k = 1, 2): the
-// column that holds the edge where a press starts choosing position k.
-constexpr int holdSwitchDividerColumn (int k)
-{
-    return static_cast<int> (geometry::holdSwitchPositionEdge (k)) - holdSwitchTrackIndent;
-}
-
 } // namespace velk::art::layout

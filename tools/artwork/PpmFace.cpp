@@ -48,7 +48,7 @@ void drawScale (juce::Graphics& g, const Scale& s)
     const double red = lay::ppmAngleForDb (lay::ppmRedZoneFromDb);
 
     g.setColour (redInk);
-    g.fillPath (arcBand (s.cx, s.cy, lay::ppmArcRadius, lay::ppmFineTickOuter - 0.5, red, high - 0.002));
+    g.fillPath (arcBand (s.cx, s.cy, lay::ppmRedBandInner, lay::ppmArcRadius, red, high - 0.002));
 
     g.setColour (fine);
     g.fillPath (arcBand (s.cx, s.cy, lay::ppmArcRadius - 0.6, lay::ppmArcRadius + 0.6, low + 0.002, high - 0.002));

@@ -12,7 +12,11 @@ namespace
 const juce::Colour litText (255, 196, 96);
 const juce::Colour unlitText (138, 139, 136);
 
+namespace geo = velk::geometry;
+namespace lay = velk::art::layout;
+
 constexpr float housingRadius = 3.5f;
+constexpr float housingMargin = 1.5f; // the housing around the keys' faces
 
 // Drop shadow and the dark housing that holds the keys.
 void drawHousing (juce::Graphics& g, juce::Rectangle<float> area)
@@ -78,32 +82,28 @@ void drawSegment (juce::Graphics& g, juce::Rectangle<float> seg, const juce::Str
         g.fillEllipse ({ seg.getX() + 4.0f, seg.getCentreY() - 2.0f, 4.0f, 4.0f });
 }
 
-// A row (or column) of equal push segments in one housing; the active one is lit.
-void drawSegments (juce::Graphics& g, juce::Rectangle<float> area, const juce::StringArray& labels,
-                   int active, bool vertical, float textHeight)
+// Face of a key from its record: the columns and rows it covers, moved by an offset
+// (the strip's origin within the control).
+juce::Rectangle<float> keyFace (const geo::SwitchKeys& s, int key, int xOffset = 0)
 {
-    drawHousing (g, area);
+    const auto& k = s.keys[key];
+    return { static_cast<float> (k.first - xOffset), static_cast<float> (s.top),
+             static_cast<float> (k.last - k.first + 1), static_cast<float> (s.bottom - s.top + 1) };
+}
 
-    const int n = labels.size();
-    const auto inner = area.reduced (1.5f);
-    const float step = (vertical ? inner.getHeight() : inner.getWidth()) / static_cast<float> (n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        auto seg = vertical ? juce::Rectangle<float> (inner.getX(), inner.getY() + step * i, inner.getWidth(), step)
-                            : juce::Rectangle<float> (inner.getX() + step * i, inner.getY(), step, inner.getHeight());
-        seg = vertical ? seg.reduced (0.0f, 0.5f) : seg.reduced (0.5f, 0.0f);
-        drawSegment (g, seg, labels[i], i == active, vertical, textHeight);
-    }
+// The housing around all keys of a switch.
+juce::Rectangle<float> housingOf (const geo::SwitchKeys& s, int xOffset = 0, float margin = housingMargin)
+{
+    return keyFace (s, 0, xOffset).getUnion (keyFace (s, s.count - 1, xOffset)).expanded (margin);
 }
 
 // A toggle as one key that names the state it is in, with a lever at its left end
 // that lies to the left in the first state and to the right in the second.
-void drawToggleKey (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, bool second,
+void drawToggleKey (juce::Graphics& g, const geo::SwitchKeys& s, const juce::String& label, bool second,
                     float textHeight)
 {
-    drawHousing (g, area);
-    const auto face = area.reduced (1.5f);
+    drawHousing (g, housingOf (s));
+    const auto face = keyFace (s, 0);
     drawKeyFace (g, face, true);
 
     const juce::Rectangle<float> slot (face.getX() + 5.0f, face.getCentreY() - 3.5f, 14.0f, 7.0f);
@@ -122,38 +122,39 @@ void drawToggleKey (juce::Graphics& g, juce::Rectangle<float> area, const juce::
     drawLabel (g, label, labelFont (label, textHeight), (textLeft + face.getRight()) * 0.5f, face.getCentreY(), true);
 }
 
-// The three hold positions, each key over exactly the part of the track whose presses
-// choose it; the divider between two keys is the column where the choice changes.
-void drawHoldSegments (juce::Graphics& g, int active)
+// The keys of a three-position switch in one housing, position 0 on the left; each key
+// lies within the columns whose presses choose it, and the active one is lit.
+void drawSwitchKeys (juce::Graphics& g, const geo::SwitchKeys& s, const juce::String (&labels)[3], int active,
+                     float textHeight, int xOffset, float margin = housingMargin)
 {
-    namespace lay = velk::art::layout;
-    const float top = 2.0f, height = 20.0f;
-    const auto right = static_cast<float> (lay::holdSwitchVisibleColumns);
-    g.reduceClipRegion (0, 0, lay::holdSwitchVisibleColumns, 24);
-    drawHousing (g, { 0.0f, top, right, height });
+    drawHousing (g, housingOf (s, xOffset, margin));
 
-    const float edges[] = { 0.0f, static_cast<float> (lay::holdSwitchDividerColumn (1)),
-                            static_cast<float> (lay::holdSwitchDividerColumn (2)), right - 1.0f };
-    const juce::String labels[] = { "OFF", juce::String::charToString (0x221e), "ON" };
-
-    for (int i = 0; i < 3; ++i)
-    {
-        const juce::Rectangle<float> key (edges[i] + 1.0f, top + 1.0f, edges[i + 1] - edges[i] - 1.0f, height - 2.0f);
-        drawSegment (g, key, labels[i], i == active, false, 8.5f);
-    }
+    for (int i = 0; i < s.count; ++i)
+        drawSegment (g, keyFace (s, i, xOffset), labels[i], i == active, false, textHeight);
 }
 
-juce::Image segmentFrames (int width, int height, juce::Rectangle<float> area, const juce::StringArray& labels,
-                           const juce::Array<int>& activePerFrame, bool vertical, float textHeight,
-                           const juce::Image& background = {})
+// The three hold positions, drawn from the track origin where the look puts the strip, in a
+// close housing whose right end stays within the columns that are not clipped.
+void drawHoldSegments (juce::Graphics& g, int active)
 {
+    const juce::String labels[] = { "OFF", juce::String::charToString (0x221e), "ON" };
+    g.reduceClipRegion (0, 0, lay::holdSwitchVisibleColumns, 24);
+    drawSwitchKeys (g, geo::stereoHoldSwitch, labels, active, 8.5f, geo::holdSwitchTrackIndent, 1.0f);
+}
+
+// Frames 0, 1, 2 of a mid-attenuation switch, drawn over the panel behind it.
+juce::Image midAttenFrames (const geo::SwitchKeys& s, const juce::Image& backPanel)
+{
+    const auto& b = s.bounds;
+    const auto background = crop (backPanel, { b.x, b.y, b.width, b.height }).convertedToFormat (juce::Image::RGB);
+    const juce::String labels[] = { "M0", "M3", "M6" };
     juce::Array<juce::Image> frames;
 
-    for (auto active : activePerFrame)
+    for (int active = 0; active < 3; ++active)
     {
-        auto frame = background.isValid() ? background.createCopy() : newImage (width, height, true);
+        auto frame = background.createCopy();
         juce::Graphics g (frame);
-        drawSegments (g, area, labels, active, vertical, textHeight);
+        drawSwitchKeys (g, s, labels, active, 9.0f, 0);
         frames.add (frame);
     }
 
@@ -182,16 +183,15 @@ juce::Image helpButtonStrip()
     return stackFrames (frames);
 }
 
-juce::Image toggleFrames (int width, int height, juce::Rectangle<float> area, const juce::StringArray& labels,
-                          float textHeight)
+juce::Image toggleFrames (const geo::SwitchKeys& s, const juce::StringArray& labels, float textHeight)
 {
     juce::Array<juce::Image> frames;
 
     for (int state = 0; state < 2; ++state)
     {
-        auto frame = newImage (width, height, true);
+        auto frame = newImage (s.bounds.width, s.bounds.height, true);
         juce::Graphics g (frame);
-        drawToggleKey (g, area, labels[state], state == 1, textHeight);
+        drawToggleKey (g, s, labels[state], state == 1, textHeight);
         frames.add (frame);
     }
 
@@ -201,7 +201,7 @@ juce::Image toggleFrames (int width, int height, juce::Rectangle<float> area, co
 juce::Image lrmsButtonStrip()
 {
     // Frame 0: left/right, frame 1: mid/side.
-    return toggleFrames (87, 24, { 2.0f, 2.0f, 83.0f, 20.0f }, { "L / R", "M / S" }, 9.0f);
+    return toggleFrames (geo::lrmsSwitch, { "L / R", "M / S" }, 9.0f);
 }
 
 juce::Image holdSwitchStrip()
@@ -223,21 +223,17 @@ juce::Image holdSwitchStrip()
 juce::Image typeButtonStrip()
 {
     // Frame 0: type A, frame 1: type B.
-    return toggleFrames (65, 41, { 4.0f, 11.0f, 57.0f, 20.0f }, { "A", "B" }, 10.0f);
+    return toggleFrames (geo::vuTypeSwitch, { "A", "B" }, 10.0f);
 }
 
 juce::Image midAttenStrip (const juce::Image& backPanel)
 {
-    const auto background = crop (backPanel, { 215, 125, 70, 41 }).convertedToFormat (juce::Image::RGB);
-    return segmentFrames (70, 41, { 3.0f, 11.0f, 64.0f, 20.0f }, { "M0", "M3", "M6" }, { 0, 1, 2 }, false, 9.0f,
-                          background);
+    return midAttenFrames (geo::vuMidAttenSwitch, backPanel);
 }
 
 juce::Image ppmMidAttenStrip (const juce::Image& backPanel)
 {
-    const auto background = crop (backPanel, { 200, 34, 70, 67 }).convertedToFormat (juce::Image::RGB);
-    return segmentFrames (70, 67, { 14.0f, 3.0f, 42.0f, 50.0f }, { "M0", "M3", "M6" }, { 0, 1, 2 }, true, 9.0f,
-                          background);
+    return midAttenFrames (geo::ppmMidAttenSwitch, backPanel);
 }
 
 } // namespace velk::art

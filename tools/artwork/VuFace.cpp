@@ -44,11 +44,11 @@ void drawVuScale (juce::Graphics& g)
     const double redStart = lay::vuAngleForDb (lay::vuRedZoneFromDb);
     const double end = lay::vuAngleForDb (lay::vuRedZoneToDb) - 0.004;
 
-    // Base line, black up to 0 VU, then the red zone band.
-    g.setColour (ink);
-    g.fillPath (arcBand (cx, cy, lay::vuArcRadius - 0.7, lay::vuArcRadius + 0.7, start, redStart));
+    // The red zone band under the base line, then the base line over the whole scale.
     g.setColour (redInk);
-    g.fillPath (arcBand (cx, cy, lay::vuArcRadius - 0.7, lay::vuRedBandOuter, redStart, end));
+    g.fillPath (arcBand (cx, cy, lay::vuRedBandInner, lay::vuArcRadius, redStart, end));
+    g.setColour (ink);
+    g.fillPath (arcBand (cx, cy, lay::vuArcRadius - 0.7, lay::vuArcRadius + 0.7, start, end));
 
     g.setColour (ink);
     for (auto db : lay::vuMinorMarks)
