@@ -26,7 +26,8 @@ constexpr StoredDefault storedValues[] = {
     { overReferenceSetting, "\\vuOverRef", "1.0", 1.0f },
 };
 
-const StoredDefaultSet storedDefaults { "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKORVID", storedValues };
+const char* const storeKeyPath = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKORVID";
+const StoredDefaultSet storedDefaults { storeKeyPath, storedValues };
 
 struct HoldNudge
 {

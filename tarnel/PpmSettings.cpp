@@ -22,7 +22,8 @@ constexpr StoredDefault storedValues[] = {
     { midAttenuationSetting, "\\tarnelMS", "0.5", 0.5f },
 };
 
-const StoredDefaultSet storedDefaults { "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKTARNEL", storedValues };
+const char* const storeKeyPath = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKTARNEL";
+const StoredDefaultSet storedDefaults { storeKeyPath, storedValues };
 
 struct Nudge
 {
