@@ -53,6 +53,7 @@ struct SetupBits
 {
     std::uint32_t lrms, midAttenuation, meterType;
     std::uint64_t referenceGainInverse, overReferenceStep, overCountLimit;
+    std::uint32_t generation = 0; // the live record's, when the values were read
 
     VELK_INLINE bool operator!= (const SetupBits& o) const noexcept
     {
@@ -63,16 +64,43 @@ struct SetupBits
 };
 
 /** Reads the processor's parameter and the process-wide record, as they are now. The record
-    is read at its fixed address, which keeps the loop's registers for the detector. */
+    is read at its fixed address, which keeps the loop's registers for the detector. Its values
+    are read again only when its generation has moved on (or the parameter changed): the loop
+    then tests two words a sample instead of comparing six. */
 struct LiveReader
 {
     const Relaxed<float>& lrms;
 
     VELK_INLINE SetupBits read (int) const noexcept
     {
+        const auto generation = vuSettings.generation.load (std::memory_order_acquire);
         return { loadBits (lrms), loadBits (vuSettings.vuM), loadBits (vuSettings.vuType),
                  loadBits (vuSettings.referenceGainInverse), loadBits (vuSettings.overReferenceStep),
-                 loadBits (vuSettings.overCountLimit) };
+                 loadBits (vuSettings.overCountLimit), generation };
+    }
+
+    VELK_INLINE bool changed (int, const SetupBits& current) const noexcept
+    {
+        return ((loadBits (lrms) ^ current.lrms) | (vuSettings.generation.load (std::memory_order_acquire) ^ current.generation)) != 0;
+    }
+};
+
+/** Reads a given record as it is now, with an LR/MS value of 0; again only when its generation
+    has moved on. */
+struct RecordReader
+{
+    const VuSettings& record;
+
+    VELK_INLINE SetupBits read (int) const noexcept
+    {
+        const auto generation = record.generation.load (std::memory_order_acquire);
+        return { 0u, 0u, loadBits (record.vuType), loadBits (record.referenceGainInverse),
+                 loadBits (record.overReferenceStep), loadBits (record.overCountLimit), generation };
+    }
+
+    VELK_INLINE bool changed (int, const SetupBits& current) const noexcept
+    {
+        return record.generation.load (std::memory_order_acquire) != current.generation;
     }
 };
 
@@ -88,6 +116,8 @@ struct ScriptedReader
                  bitsOf<std::uint64_t> (s.referenceGainInverse), bitsOf<std::uint64_t> (s.overReferenceStep),
                  bitsOf<std::uint64_t> (s.overCountLimit) };
     }
+
+    VELK_INLINE bool changed (int i, const SetupBits& current) const noexcept { return read (i) != current; }
 };
 
 /** The factors a set-up gives. */
@@ -275,6 +305,12 @@ void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const V
                    const Relaxed<float>& lrmsParameter) noexcept
 {
     meter (fastestVuDetectorPath(), input, state, timing, LiveReader { lrmsParameter });
+}
+
+void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
+                   const VuSettings& record) noexcept
+{
+    meter (fastestVuDetectorPath(), input, state, timing, RecordReader { record });
 }
 
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,

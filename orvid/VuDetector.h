@@ -38,12 +38,15 @@ struct VuDetectorState
 };
 
 /** One block of input. With one input channel right is null: both meter channels take the
-    left channel and the right high-pass is not run. */
+    left channel and the right high-pass is not run. A mono meter gives both meter channels the
+    mean of the two rectified input channels (or the one input channel) and never the mid/side
+    matrix, whatever the LR/MS value; both meter channels then carry the same numbers. */
 struct VuDetectorInput
 {
     const float* left;
     const float* right;
     int numSamples;
+    bool mono = false;
 };
 
 /** Hold length in samples and the fraction an expired hold falls per sample. Hold ages are
@@ -71,6 +74,11 @@ VuDetectorPath fastestVuDetectorPath() noexcept;
     input samples are metered as 0. */
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
                    const Relaxed<float>& lrmsParameter) noexcept;
+
+/** The same, reading the set-up values of the given record for every sample and an LR/MS value
+    of 0: the mono meter's. */
+void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,
+                   const VuSettings& record) noexcept;
 
 /** The same with a given set-up for every sample (setups[i] for sample i) on a given path. */
 void meterVuBlock (const VuDetectorInput& input, VuDetectorState& state, const VuHoldTiming& timing,

@@ -115,6 +115,8 @@ void applySetting (VuSettings& s, int index, float value)
         default:
             break;
     }
+
+    s.generation.fetch_add (1, std::memory_order_release);
 }
 
 float getSetting (const VuSettings& s, int index)
@@ -232,6 +234,7 @@ void clearSettings (VuSettings& s)
     s.overCountLimit = 0.0;
     s.vuOverRef = 0.0f;
     s.overReferenceStep = 0.0;
+    s.generation.fetch_add (1, std::memory_order_release);
 }
 
 void resetSettingsForTests()

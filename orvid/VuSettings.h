@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 namespace velk::orvid
@@ -30,6 +31,10 @@ struct VuSettings
     Relaxed<double> overCountLimit;     // 1..10
     Relaxed<float> vuOverRef;
     Relaxed<double> overReferenceStep;  // 0, 1/3, 2/3 or 1
+
+    // Moves on (release order) after every change made through applySetting or clearSettings,
+    // so that a reader that finds it unchanged (acquire order) may keep the values it read.
+    std::atomic<std::uint32_t> generation { 0 };
 };
 
 extern VuSettings vuSettings;

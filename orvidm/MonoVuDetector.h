@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IirFilter.h"
+#include "orvid/VuDetector.h"
 #include "orvid/VuSettings.h"
 
 namespace velk::orvidm
@@ -36,6 +37,13 @@ struct MonoVuHoldTiming
     values are read afresh for every sample. No allocation, no lock, no system call. */
 void meterMonoVu (const float* left, const float* right, int numSamples, const MonoVuFilters& filters,
                   MonoVuMeterState& state, MonoVuHoldTiming timing, const orvid::VuSettings& settings) noexcept;
+
+/** The same with a given set-up for every sample (setups[i] for sample i: its meter type,
+    reference inverse, over reference and over count; the LR/MS and mid values are not used)
+    on a given instruction-set path. The filters are biquad designs, as the detector's are. */
+void meterMonoVu (const float* left, const float* right, int numSamples, const MonoVuFilters& filters,
+                  MonoVuMeterState& state, MonoVuHoldTiming timing, const orvid::VuDetectorSetup* setups,
+                  orvid::VuDetectorPath path) noexcept;
 
 /** The same detector, one plain step after another through the filters' own processSample.
     Slow; the oracle that meterMonoVu must match bit for bit. */

@@ -1,21 +1,30 @@
-// Times meter plug-ins side by side, the way a host runs them: our VST 2.4 build through our
-// own test host and, when built with lilv, LV2 meters for comparison. The subjects take turns
-// on the same signal, round after round; the best round of each counts.
+// Times meter plug-ins side by side, the way a host runs them: our VST 2.4 builds through our
+// own test host and, when built with lilv, LV2 meters for comparison. Every subject takes its
+// turn on the same signal in every round (in a shuffled order), for each signal and block
+// size; what counts is the median over rounds of each per-round figure, so that a noisy
+// moment of the machine touches all subjects of one round alike.
 //
-//   meter_timing --vst <plugin.so>... [--lv2 <uri>]... [--rounds N] [--seconds S] [--rate R]
+//   meter_timing [--pair <plugin.so> <lv2-uri>]... [--vst <plugin.so>]... [--lv2 <uri>]...
+//                [--bare <plugin.so>] [--rounds N] [--seconds S] [--rate R] [--signal K]
 //
-// Several --vst builds of one plug-in (say before and after a change) are timed side by side.
+// Without any subject it times the four products beside their peers and the bare wrapper,
+// from the paths it was built with. A --pair is one of ours and the peer it is compared
+// with; a --vst without a pair (several builds of one plug-in, say before and after a change)
+// is compared with the first --lv2 given. --bare names a pass-through plug-in built with the
+// same wrapper: a block's fixed cost above its own is what a product adds to every block.
 
 #include "VstPluginHost.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +42,7 @@ struct Subject
 {
     std::string name;
     std::function<void (const float* const* in, float* const* out, int n)> process;
+    int peer = -1; // the subject it is compared with
 };
 
 std::vector<std::vector<float>> makeSignal (const std::string& kind, double rate, int length)
@@ -83,8 +93,66 @@ double timePass (Subject& subject, const std::vector<std::vector<float>>& signal
     return elapsed.count() / ((double) blocks * blockSize);
 }
 
+/** Clock cycles per nanosecond, from a chain of dependent integer additions (one cycle
+    each on the x86-64 cores of today). */
+double cyclesPerNanosecond()
+{
+#if defined (__x86_64__)
+    constexpr int additions = 100 * 1000;
+    std::uint64_t x = 0;
+    const auto start = Clock::now();
+
+    for (int i = 0; i < additions / 1000; ++i)
+        asm volatile (".rept 1000\n\taddq $1, %0\n\t.endr" : "+r"(x));
+
+    const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
+    return additions / elapsed.count();
+#else
+    return 0.0;
+#endif
+}
+
+/** Nanoseconds one read of the clock takes, the read a block makes. */
+double clockReadNanoseconds()
+{
+    constexpr int reads = 2000;
+    const auto start = Clock::now();
+    std::int64_t sum = 0;
+
+    for (int i = 0; i < reads; ++i)
+        sum += Clock::now().time_since_epoch().count();
+
+    const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
+    asm volatile ("" : : "r"(sum));
+    return elapsed.count() / reads;
+}
+
+double quantile (std::vector<double> values, double q)
+{
+    if (values.empty())
+        return std::nan ("");
+
+    std::sort (values.begin(), values.end());
+    const double at = q * (double) (values.size() - 1);
+    const auto below = (size_t) at;
+    const auto above = std::min (below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - (double) below);
+}
+
+/** The median and the middle half's bounds of per-round figures. */
+struct Spread
+{
+    double median, low, high;
+};
+
+Spread spreadOf (const std::vector<double>& values)
+{
+    return { quantile (values, 0.5), quantile (values, 0.25), quantile (values, 0.75) };
+}
+
 #if VELK_HAVE_LILV
-/** An LV2 plug-in with its control inputs at their defaults. */
+/** An LV2 plug-in with its control inputs at their defaults; a mono one takes the left
+    channel. */
 class Lv2Plugin
 {
 public:
@@ -98,7 +166,6 @@ public:
             return;
 
         LilvNode* audio = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#AudioPort");
-        LilvNode* control = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#ControlPort");
         LilvNode* input = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#InputPort");
         const uint32_t ports = lilv_plugin_get_num_ports (plugin);
         std::vector<float> defaults (ports, 0.0f);
@@ -120,7 +187,6 @@ public:
         }
 
         lilv_node_free (audio);
-        lilv_node_free (control);
         lilv_node_free (input);
         lilv_instance_activate (instance);
     }
@@ -134,15 +200,15 @@ public:
         }
     }
 
-    bool isLoaded() const { return instance != nullptr && audioIn.size() >= 2 && audioOut.size() >= 2; }
+    bool isLoaded() const { return instance != nullptr && ! audioIn.empty() && ! audioOut.empty(); }
 
     void process (const float* const* in, float* const* out, int n)
     {
-        for (size_t c = 0; c < 2; ++c)
-        {
+        for (size_t c = 0; c < audioIn.size() && c < 2; ++c)
             lilv_instance_connect_port (instance, audioIn[c], const_cast<float*> (in[c]));
+
+        for (size_t c = 0; c < audioOut.size() && c < 2; ++c)
             lilv_instance_connect_port (instance, audioOut[c], out[c]);
-        }
 
         lilv_instance_run (instance, (uint32_t) n);
     }
@@ -154,35 +220,102 @@ private:
     std::vector<uint32_t> audioIn, audioOut;
 };
 #endif
+
+std::string stem (const std::string& path)
+{
+    return std::filesystem::path (path).stem().string();
+}
+
+struct Options
+{
+    struct Pair
+    {
+        std::string vst, lv2;
+    };
+
+    std::vector<Pair> pairs; // lv2 empty: compared with the first --lv2
+    std::vector<std::string> extraPeers;
+    std::string bare;
+    int rounds = 201;
+    double seconds = 0.05;
+    double rate = 48000.0;
+    std::vector<std::string> signals { "programme", "overs" };
+};
+
+Options defaultOptions()
+{
+    Options o;
+#if defined (VELK_ORVID_PLUGIN)
+    const char* paths[] = { VELK_ORVID_PLUGIN, VELK_TARNEL_PLUGIN, VELK_ORVIDM_PLUGIN, VELK_TARNELM_PLUGIN };
+    const char* peers[] = { "http://gareus.org/oss/lv2/meters#VUstereo", "http://gareus.org/oss/lv2/meters#BBCstereo",
+                            "http://gareus.org/oss/lv2/meters#VUmono", "http://gareus.org/oss/lv2/meters#BBCmono" };
+    static_assert (std::size (paths) == std::size (peers));
+
+    for (size_t i = 0; i < std::size (paths); ++i)
+        o.pairs.push_back ({ paths[i], peers[i] });
+#endif
+#if defined (VELK_BARE_PLUGIN)
+    o.bare = VELK_BARE_PLUGIN;
+#endif
+    return o;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    std::vector<std::string> vstPaths;
-    std::vector<std::string> lv2Uris;
-    int rounds = 15;
-    double seconds = 1.0;
-    double rate = 48000.0;
+    Options options;
+    bool anySubject = false;
+    const Options defaults = defaultOptions();
 
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
 
-        if (arg == "--vst")
-            vstPaths.emplace_back (argv[i + 1]);
-        else if (arg == "--lv2")
-            lv2Uris.emplace_back (argv[i + 1]);
-        else if (arg == "--rounds")
-            rounds = std::max (1, std::atoi (argv[i + 1]));
-        else if (arg == "--seconds")
-            seconds = std::max (0.01, std::atof (argv[i + 1]));
-        else if (arg == "--rate")
-            rate = std::atof (argv[i + 1]);
+        if (arg == "--pair" && i + 2 < argc)
+        {
+            options.pairs.push_back ({ argv[i + 1], argv[i + 2] });
+            anySubject = true;
+            i += 2;
+        }
+        else if (arg == "--vst" && hasValue)
+        {
+            options.pairs.push_back ({ argv[++i], "" });
+            anySubject = true;
+        }
+        else if (arg == "--lv2" && hasValue)
+            options.extraPeers.emplace_back (argv[++i]);
+        else if (arg == "--bare" && hasValue)
+            options.bare = argv[++i];
+        else if (arg == "--rounds" && hasValue)
+            options.rounds = std::max (1, std::atoi (argv[++i]));
+        else if (arg == "--seconds" && hasValue)
+            options.seconds = std::max (0.005, std::atof (argv[++i]));
+        else if (arg == "--rate" && hasValue)
+            options.rate = std::atof (argv[++i]);
+        else if (arg == "--signal" && hasValue)
+            options.signals = { argv[++i] };
+        else
+        {
+            std::fprintf (stderr,
+                          "usage: %s [--pair <plugin.so> <lv2-uri>]... [--vst <plugin.so>]... [--lv2 <uri>]...\n"
+                          "          [--bare <plugin.so>] [--rounds N] [--seconds S] [--rate R] [--signal programme|overs]\n",
+                          argv[0]);
+            return 2;
+        }
     }
 
-    if (vstPaths.empty())
+    if (! anySubject)
     {
-        std::fprintf (stderr, "usage: %s --vst <plugin.so>... [--lv2 <uri>]... [--rounds N] [--seconds S] [--rate R]\n", argv[0]);
+        options.pairs = defaults.pairs;
+
+        if (options.bare.empty())
+            options.bare = defaults.bare;
+    }
+
+    if (options.pairs.empty() && options.bare.empty())
+    {
+        std::fprintf (stderr, "nothing to time: give --pair, --vst or --bare\n");
         return 2;
     }
 
@@ -191,13 +324,13 @@ int main (int argc, char** argv)
     if (mkdtemp (folder) != nullptr)
         setenv ("XDG_CONFIG_HOME", folder, 1);
 
+    const double rate = options.rate;
     const int blockSizes[] = { 64, 256, 512 };
     const int maxBlock = 512;
     std::vector<Subject> subjects;
-
     std::vector<std::unique_ptr<velk::testhost::VstPlugin>> vsts;
 
-    for (const auto& path : vstPaths)
+    auto addVst = [&] (const std::string& path, const std::string& name) -> bool
     {
         auto vst = std::make_unique<velk::testhost::VstPlugin> (path);
         Vst2::AEffect* effect = vst->create();
@@ -205,88 +338,230 @@ int main (int argc, char** argv)
         if (effect == nullptr)
         {
             std::fprintf (stderr, "cannot load %s: %s\n", path.c_str(), vst->lastError().c_str());
-            return 1;
+            return false;
         }
 
         vst->start (rate, maxBlock);
-        const auto name = vstPaths.size() > 1 ? "ours " + std::to_string (vsts.size() + 1) + " (VST 2.4)" : std::string ("ours (VST 2.4)");
         subjects.push_back ({ name, [effect] (const float* const* in, float* const* out, int n)
                               { effect->processReplacing (effect, const_cast<float**> (in), const_cast<float**> (out), n); } });
         vsts.push_back (std::move (vst));
+        return true;
+    };
+
+    std::vector<std::string> names;
+
+    for (const auto& pair : options.pairs)
+    {
+        auto name = stem (pair.vst);
+
+        if (std::count (names.begin(), names.end(), name) > 0)
+            name += " " + std::to_string (names.size() + 1);
+
+        names.push_back (name);
+
+        if (! addVst (pair.vst, name))
+            return 1;
     }
 
-    const size_t firstPeer = vsts.size();
+    const size_t ours = subjects.size();
+    int bare = -1;
+
+    if (! options.bare.empty())
+    {
+        if (! addVst (options.bare, "bare wrapper"))
+            return 1;
+
+        bare = (int) subjects.size() - 1;
+    }
 
 #if VELK_HAVE_LILV
     LilvWorld* world = lilv_world_new();
     lilv_world_load_all (world);
     std::vector<std::unique_ptr<Lv2Plugin>> peers;
+    std::vector<std::pair<std::string, int>> peerIndices; // uri, subject (-1: not installed)
 
-    for (const auto& uri : lv2Uris)
+    auto peerIndex = [&] (const std::string& uri) -> int
     {
-        auto peer = std::make_unique<Lv2Plugin> (world, uri, rate);
+        for (const auto& [known, index] : peerIndices)
+            if (known == uri)
+                return index;
 
-        if (! peer->isLoaded())
+        auto peer = std::make_unique<Lv2Plugin> (world, uri, rate);
+        int index = -1;
+
+        if (peer->isLoaded())
+        {
+            auto* p = peer.get();
+            subjects.push_back ({ uri.substr (uri.find_last_of ("#/") + 1), [p] (const float* const* in, float* const* out, int n)
+                                  { p->process (in, out, n); } });
+            peers.push_back (std::move (peer));
+            index = (int) subjects.size() - 1;
+        }
+        else
         {
             std::printf ("%s: not installed, not measured\n", uri.c_str());
-            continue;
         }
 
-        auto* p = peer.get();
-        subjects.push_back ({ uri.substr (uri.find_last_of ("#/") + 1) + " (LV2)",
-                              [p] (const float* const* in, float* const* out, int n) { p->process (in, out, n); } });
-        peers.push_back (std::move (peer));
+        peerIndices.emplace_back (uri, index);
+        return index;
+    };
+
+    int firstExtraPeer = -1;
+
+    for (const auto& uri : options.extraPeers)
+    {
+        const int index = peerIndex (uri);
+
+        if (firstExtraPeer < 0)
+            firstExtraPeer = index;
     }
+
+    // A build without a pair of its own is compared with the first --lv2 that loaded.
+    for (size_t k = 0; k < ours; ++k)
+        subjects[k].peer = options.pairs[k].lv2.empty() ? firstExtraPeer : peerIndex (options.pairs[k].lv2);
 #else
-    if (! lv2Uris.empty())
+    if (! options.extraPeers.empty() || std::any_of (options.pairs.begin(), options.pairs.end(), [] (auto& p) { return ! p.lv2.empty(); }))
         std::printf ("built without lilv: LV2 plug-ins not measured\n");
 #endif
 
-    const int length = (int) (seconds * rate) / maxBlock * maxBlock;
-    const char* signalKinds[] = { "programme", "overs" };
+    const int length = std::max (maxBlock, (int) (options.seconds * rate) / maxBlock * maxBlock);
     std::vector<std::vector<float>> output (2, std::vector<float> ((size_t) length));
-
-    // best[signal][block][subject]
-    std::vector<std::vector<std::vector<double>>> best (2, std::vector<std::vector<double>> (3, std::vector<double> (subjects.size(), 1.0e30)));
     std::vector<std::vector<std::vector<float>>> signals;
 
-    for (const char* kind : signalKinds)
+    for (const auto& kind : options.signals)
         signals.push_back (makeSignal (kind, rate, length));
+
+    const size_t numSignals = signals.size();
+    const size_t numBlocks = std::size (blockSizes);
+
+    // perRound[signal][block][subject][round]: ns per frame.
+    std::vector<std::vector<std::vector<std::vector<double>>>> perRound (
+        numSignals, std::vector<std::vector<std::vector<double>>> (numBlocks, std::vector<std::vector<double>> (subjects.size())));
+    std::vector<double> clockRates;
 
     for (auto& subject : subjects) // warm-up
         timePass (subject, signals[0], 256, output);
 
-    for (int round = 0; round < rounds; ++round)
-        for (size_t s = 0; s < 2; ++s)
-            for (size_t b = 0; b < 3; ++b)
-                for (size_t k = 0; k < subjects.size(); ++k)
-                    best[s][b][k] = std::min (best[s][b][k], timePass (subjects[k], signals[s], blockSizes[b], output));
+    std::vector<size_t> order (subjects.size());
+    std::iota (order.begin(), order.end(), 0);
+    std::mt19937 shuffler (99);
 
-    for (size_t k = 0; k < vstPaths.size() && vstPaths.size() > 1; ++k)
-        std::printf ("ours %zu: %s\n", k + 1, vstPaths[k].c_str());
+    for (int round = 0; round < options.rounds; ++round)
+    {
+        clockRates.push_back (cyclesPerNanosecond());
 
-    std::printf ("%.0f Hz, best of %d interleaved rounds of %.2f s each, ns per stereo frame\n", rate, rounds, seconds);
-    std::printf ("%-10s %6s", "signal", "block");
+        for (size_t s = 0; s < numSignals; ++s)
+            for (size_t b = 0; b < numBlocks; ++b)
+            {
+                std::shuffle (order.begin(), order.end(), shuffler);
 
-    for (const auto& subject : subjects)
-        std::printf (" %22s", subject.name.c_str());
+                for (size_t k : order)
+                    perRound[s][b][k].push_back (timePass (subjects[k], signals[s], blockSizes[b], output));
+            }
+    }
 
-    const bool hasPeer = subjects.size() > firstPeer;
-    std::printf ("%s\n", hasPeer ? "  ours/first peer" : "");
+    const double ghz = quantile (clockRates, 0.5);
 
-    for (size_t s = 0; s < 2; ++s)
-        for (size_t b = 0; b < 3; ++b)
+    std::printf ("%.0f Hz, %d interleaved rounds of %.3f s of signal per subject and case; medians over rounds,\n"
+                 "[middle half of the rounds]; ns per frame\n",
+                 rate, options.rounds, (double) length / rate);
+    std::printf ("clock estimate: %.3f GHz (median; a chain of dependent integer additions)\n", ghz);
+    std::printf ("one clock read: %.1f ns\n", clockReadNanoseconds());
+
+    for (size_t k = 0; k < ours; ++k)
+        std::printf ("%s: %s\n", subjects[k].name.c_str(), options.pairs[k].vst.c_str());
+
+    if (bare >= 0)
+        std::printf ("bare wrapper: %s\n", options.bare.c_str());
+
+    for (size_t s = 0; s < numSignals; ++s)
+    {
+        std::printf ("\n%s: ns per frame (cycles per frame)\n%-18s", options.signals[s].c_str(), "subject");
+
+        for (int size : blockSizes)
+            std::printf (" %20d", size);
+
+        std::printf ("\n");
+
+        for (size_t k = 0; k < subjects.size(); ++k)
         {
-            std::printf ("%-10s %6d", signalKinds[s], blockSizes[b]);
+            std::printf ("%-18s", subjects[k].name.c_str());
 
-            for (size_t k = 0; k < subjects.size(); ++k)
-                std::printf (" %22.2f", best[s][b][k]);
-
-            if (hasPeer)
-                std::printf ("  %.2f", best[s][b][0] / best[s][b][firstPeer]);
+            for (size_t b = 0; b < numBlocks; ++b)
+            {
+                const double ns = quantile (perRound[s][b][k], 0.5);
+                std::printf ("       %6.2f (%5.1f)", ns, ns * ghz);
+            }
 
             std::printf ("\n");
         }
+
+        bool anyPair = false;
+
+        for (size_t k = 0; k < subjects.size(); ++k)
+        {
+            if (subjects[k].peer < 0)
+                continue;
+
+            if (! anyPair)
+            {
+                std::printf ("\n%s: ours / peer, per round\n", options.signals[s].c_str());
+                anyPair = true;
+            }
+
+            const auto& peer = subjects[(size_t) subjects[k].peer];
+            std::printf ("%-26s", (subjects[k].name + " / " + peer.name).c_str());
+
+            for (size_t b = 0; b < numBlocks; ++b)
+            {
+                std::vector<double> ratios;
+
+                for (size_t r = 0; r < perRound[s][b][k].size(); ++r)
+                    ratios.push_back (perRound[s][b][k][r] / perRound[s][b][(size_t) subjects[k].peer][r]);
+
+                const auto spread = spreadOf (ratios);
+                std::printf ("  %5.2f [%4.2f..%4.2f]", spread.median, spread.low, spread.high);
+            }
+
+            std::printf ("\n");
+        }
+
+        // Time per block of n frames: fixed + n x perFrame; from blocks of 64 and 512.
+        std::printf ("\n%s: a block's fixed cost in ns and the cost of a frame beyond it, from blocks of 64 and 512%s\n",
+                     options.signals[s].c_str(), bare >= 0 ? "; fixed cost above the bare wrapper's, per round" : "");
+
+        for (size_t k = 0; k < subjects.size(); ++k)
+        {
+            std::vector<double> fixed, perFrame, aboveBare;
+
+            for (size_t r = 0; r < perRound[s][0][k].size(); ++r)
+            {
+                auto fixedOf = [&] (size_t subject)
+                {
+                    return (perRound[s][0][subject][r] - perRound[s][2][subject][r]) / (1.0 / 64.0 - 1.0 / 512.0);
+                };
+
+                const double f = fixedOf (k);
+                fixed.push_back (f);
+                perFrame.push_back (perRound[s][2][k][r] - f / 512.0);
+
+                if (bare >= 0)
+                    aboveBare.push_back (f - fixedOf ((size_t) bare));
+            }
+
+            const auto f = spreadOf (fixed);
+            std::printf ("%-18s fixed %7.1f [%6.1f..%6.1f]  per frame %6.2f", subjects[k].name.c_str(), f.median, f.low, f.high,
+                         quantile (perFrame, 0.5));
+
+            if (bare >= 0 && (int) k != bare)
+            {
+                const auto a = spreadOf (aboveBare);
+                std::printf ("  above bare %7.1f [%6.1f..%6.1f]", a.median, a.low, a.high);
+            }
+
+            std::printf ("\n");
+        }
+    }
 
     for (auto& vst : vsts)
     {

@@ -64,6 +64,24 @@ INSTANTIATE_TEST_SUITE_P (
                        // The single-precision 0.05 shows in the gain: 10^(-0.6000000089...).
                        DerivedCase { referenceSetting, 0.5f, gain, 0.251188637980, 5.0e-13 }));
 
+// The detector reads the record's values again inside a block only when its generation has
+// moved on: every change of a set-up value, and clearing the record, moves it on.
+TEST (SettingsGeneration, MovesOnWithEveryChangeOfTheRecord)
+{
+    VuSettings record;
+
+    for (int index = meterTypeSetting; index <= overReferenceSetting; ++index)
+    {
+        const auto before = record.generation.load();
+        applySetting (record, index, 0.5f);
+        EXPECT_NE (record.generation.load(), before) << index;
+    }
+
+    const auto before = record.generation.load();
+    clearSettings (record);
+    EXPECT_NE (record.generation.load(), before);
+}
+
 TEST_F (StoreTest, HoldTimeIsKeptQuantisedToEightieths)
 {
     VelkOrvidAudioProcessor processor;

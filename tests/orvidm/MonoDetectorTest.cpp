@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -165,6 +166,108 @@ INSTANTIATE_TEST_SUITE_P (
                 ch = '_';
         return name;
     });
+
+//==============================================================================
+// Set-ups over each branch of the rule: both meter types on either side of their edge,
+// references (0 gives the exact over test), the four over references, over counts. The LR/MS
+// values are there to show that the mono meter never takes the matrix.
+const orvid::VuDetectorSetup monoSetups[] = {
+    { 0.0f, 0.0f, 0.5f, 1.0, 0.0, 1.0 },
+    { 1.0f, 0.6f, 0.0f, 1.0, 1.0 / 3.0, 3.0 },
+    { 0.51f, 0.3f, 0.49f, 3.981071705534972, 2.0 / 3.0, 10.0 },
+    { 1.0f, 0.0f, 1.0f, 0.25118864315095796, 1.0, 2.0 },
+    { 0.0f, 0.0f, 0.4999999f, 0.0, 1.0 / 3.0, 1.0 },
+    { 0.0f, 0.0f, 1.0f, 15.848931924611133, 0.0, 4.0 },
+};
+
+struct PathCase
+{
+    const char* name;
+    bool twoInputs;
+    Signal signal;
+    double rate;
+    int setupRun; // samples between set-up changes at most; 0: one set-up throughout
+};
+
+class KernelPath : public MonoStoreTest, public ::testing::WithParamInterface<PathCase> {};
+
+// Each instruction-set path against the reference, with the set-up changing inside blocks at
+// random positions (also at every sample for a while), over random block sizes 0..1100 and
+// the sizes around the kernel's pipeline fill and its 256-sample stretches.
+TEST_P (KernelPath, MatchesTheReferenceWithSetUpChangesInsideBlocks)
+{
+    const auto& c = GetParam();
+    const VelkOrvidMAudioProcessor setup; // loads the record the filters are tuned from
+    const int total = (int) (0.4 * c.rate);
+    std::mt19937 random (11 + (unsigned) c.rate);
+    std::vector<orvid::VuDetectorSetup> perSample ((size_t) total);
+
+    for (int i = 0, index = 0; i < total; index = (index + 1 + (int) (random() % 3)) % (int) std::size (monoSetups))
+    {
+        const bool everySample = i > total / 2 && i < total / 2 + 600;
+        const int run = c.setupRun == 0 ? total : everySample ? 1 : 1 + (int) (random() % (unsigned) c.setupRun);
+
+        for (int j = 0; j < run && i < total; ++j, ++i)
+            perSample[(size_t) i] = monoSetups[index];
+    }
+
+    const auto left = makeSignal (c.signal, total, 5, c.rate);
+    const auto right = makeSignal (c.signal, total, 6, c.rate);
+    std::vector<int> blocks { 1, 2, 3, 4, 255, 256, 257, 511, 513 };
+
+    for (int start = std::accumulate (blocks.begin(), blocks.end(), 0); start < total; start += blocks.back())
+        blocks.push_back (std::min ((int) (random() % 1101), total - start));
+
+    const MonoVuHoldTiming timing { (float) (0.05 * c.rate), 2.0e-3f };
+
+    for (auto path : { orvid::VuDetectorPath::portable, orvid::VuDetectorPath::avx2, orvid::VuDetectorPath::avx512 })
+    {
+        if (! orvid::canRun (path))
+            continue;
+
+        SCOPED_TRACE ((int) path);
+        Detector fast (c.rate), reference (c.rate);
+        orvid::VuSettings record;
+        int start = 0;
+
+        for (const int length : blocks)
+        {
+            const float* r = c.twoInputs ? right.data() + start : nullptr;
+            meterMonoVu (left.data() + start, r, length, fast.filters(), fast.state, timing, perSample.data() + start, path);
+
+            for (int i = start; i < start + length; ++i)
+            {
+                const auto& s = perSample[(size_t) i];
+                record.vuType = s.meterType;
+                record.referenceGainInverse = s.referenceGainInverse;
+                record.overReferenceStep = s.overReferenceStep;
+                record.overCountLimit = s.overCountLimit;
+                meterMonoVuReference (left.data() + i, c.twoInputs ? right.data() + i : nullptr, 1, reference.filters(),
+                                      reference.state, timing, record);
+            }
+
+            ASSERT_TRUE (sameState (fast.state, reference.state)) << "block of " << length << " at " << start;
+            ASSERT_TRUE (sameFilter (fast.highPassLeft, reference.highPassLeft));
+            ASSERT_TRUE (sameFilter (fast.highPassRight, reference.highPassRight));
+            ASSERT_TRUE (sameFilter (fast.attack, reference.attack));
+            ASSERT_TRUE (sameFilter (fast.release, reference.release));
+            start += length;
+        }
+
+        EXPECT_GT (fast.state.level, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Paths, KernelPath,
+    ::testing::Values (PathCase { "twoInputsNoise", true, Signal::noise, 48000.0, 300 },
+                       PathCase { "oneInputNoise", false, Signal::noise, 44100.0, 300 },
+                       PathCase { "twoInputsLoudSine", true, Signal::loudSine, 96000.0, 40 },
+                       PathCase { "oneInputLoudSine", false, Signal::loudSine, 22050.0, 7 },
+                       PathCase { "twoInputsBursts", true, Signal::bursts, 48000.0, 0 },
+                       PathCase { "twoInputsNonFinite", true, Signal::nonFinite, 48000.0, 300 },
+                       PathCase { "oneInputNonFinite", false, Signal::nonFinite, 48000.0, 0 }),
+    [] (const auto& pathCase) { return std::string (pathCase.param.name); });
 
 TEST_F (MonoStoreTest, KernelReadsTheSetUpValuesOfTheRecordItIsGiven)
 {
