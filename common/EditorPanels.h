@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace velk
 {
 /** Puts an editor's two opaque panels at its top-left corner, the front one over the hidden
@@ -19,6 +21,19 @@ void installPanels (juce::Component& editor, Front& front, Back& back, juce::Cha
     front.setOpaque (true);
     front.setBounds (0, 0, front.getWidth(), front.getHeight());
     front.addChangeListener (&listener);
+}
+
+/** Sizes an editor to its front panel and creates both panels, the back one first, each
+    installed as installPanels does. */
+template <typename Front, typename Back>
+void createPanels (juce::Component& editor, std::unique_ptr<Front>& front, std::unique_ptr<Back>& back,
+                   juce::ChangeListener& listener)
+{
+    editor.setSize (Front::panelWidth, Front::panelHeight);
+
+    back = std::make_unique<Back>();
+    front = std::make_unique<Front>();
+    installPanels (editor, *front, *back, listener);
 }
 
 /** Turns the panels as they asked: the front panel's flip request shows the back one; the

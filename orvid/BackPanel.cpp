@@ -10,12 +10,11 @@ const juce::Rectangle<int> BackPanel::versionArea { 290, 84, 110, 14 };
 const juce::Rectangle<int> BackPanel::referenceLabelArea { 14, 73, 62, 14 };
 const juce::Rectangle<int> BackPanel::integrationLabelArea { 100, 72, 52, 14 };
 const juce::Rectangle<int> BackPanel::holdLabelArea { 59, 147, 52, 14 };
-const juce::Colour BackPanel::textColour = juce::Colour (178, 177, 177).withBrightness (0.8f);
 
 BackPanel::BackPanel()
 {
     setSize (panelWidth, panelHeight);
-    background = juce::ImageFileFormat::loadFrom (VelkArt::backPanelImage_png, (size_t) VelkArt::backPanelImage_pngSize);
+    background = decodeImage (VelkArt::backPanelImage_png, VelkArt::backPanelImage_pngSize);
 
     backlightKnob = std::make_unique<juce::Slider>();
     configureKnob (*backlightKnob, juce::Slider::RotaryVerticalDrag, { 195, 33, 43, 41 }, 4.0, backlightLook, 2.0);
@@ -63,63 +62,26 @@ BackPanel::~BackPanel()
     holdKnob.reset();
 }
 
-void BackPanel::configureKnob (juce::Slider& knob, juce::Slider::SliderStyle style, juce::Rectangle<int> bounds,
-                               double maximum, juce::LookAndFeel& look, double doubleClickValue)
+void BackPanel::drawLabels (juce::Graphics& g) const
 {
-    knob.setSliderStyle (style);
-    knob.setBounds (bounds);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    knob.setRange (0.0, maximum, 1.0);
-    knob.setLookAndFeel (&look);
-    knob.setDoubleClickReturnValue (true, doubleClickValue);
-    addAndMakeVisible (knob);
-    knob.addListener (this);
+    drawText (g, referenceText, referenceLabelArea);
+    drawText (g, integrationText, integrationLabelArea);
+    drawText (g, holdText, holdLabelArea);
 }
 
-void BackPanel::mouseDown (const juce::MouseEvent&)
+int BackPanel::commandFor (const juce::Slider* slider) const
 {
-    closeRequested = true;
-    sendChangeMessage();
-}
-
-void BackPanel::paint (juce::Graphics& g)
-{
-    g.drawImage (background, 0, 0, getWidth(), getHeight(),
-                 0, 0, background.getWidth(), background.getHeight(), false);
-
-    g.setColour (textColour);
-    g.setFont (textHeight);
-
-    const auto draw = [&g] (const juce::String& text, juce::Rectangle<int> area)
-    {
-        g.drawFittedText (text, area, juce::Justification::centredBottom, 1, 0.7f);
-    };
-
-    draw ("v.2.0.2", versionArea);
-    draw (referenceText, referenceLabelArea);
-    draw (integrationText, integrationLabelArea);
-    draw (holdText, holdLabelArea);
-}
-
-void BackPanel::sliderValueChanged (juce::Slider* slider)
-{
-    if (auto* parent = getParentComponent())
-    {
-        if (slider == integrationKnob.get())
-            parent->postCommandMessage (integrationSetting);
-        else if (slider == referenceKnob.get())
-            parent->postCommandMessage (referenceSetting);
-        else if (slider == holdKnob.get())
-            parent->postCommandMessage (holdTimeSetting);
-    }
-
-    controlsChanged = true;
-    sendChangeMessage();
+    if (slider == integrationKnob.get())
+        return integrationSetting;
+    if (slider == referenceKnob.get())
+        return referenceSetting;
+    if (slider == holdKnob.get())
+        return holdTimeSetting;
+    return -1;
 }
 
 void BackPanel::buttonClicked (juce::Button*)
 {
-    controlsChanged = true;
-    sendChangeMessage();
+    reportControlChange();
 }
 } // namespace velk::orvid

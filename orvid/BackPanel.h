@@ -3,6 +3,7 @@
 #include "common/ButtonLooks.h"
 #include "common/FineStepSliders.h"
 #include "common/KnobLooks.h"
+#include "common/PanelHandlers.h"
 #include "common/VuBackPanelLooks.h"
 #include "common/VuReferenceSlider.h"
 
@@ -19,27 +20,22 @@ namespace velk::orvid
     their setting index as a command to the parent (the editor) before the change message;
     every control raises controlsChanged and sends a change message; a click on the
     background raises closeRequested. */
-class BackPanel : public juce::Component,
-                  public juce::Slider::Listener,
-                  public juce::ChangeBroadcaster,
-                  public juce::Button::Listener
+class BackPanel : public BackPanelHandlers<BackPanel, juce::Button::Listener>
 {
 public:
     BackPanel();
     ~BackPanel() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-    void sliderValueChanged (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
+
+    int commandFor (const juce::Slider*) const;
+    void drawLabels (juce::Graphics&) const;
 
     static constexpr int panelWidth = 540;
     static constexpr int panelHeight = 167;
 
     // Where the texts are drawn.
     static const juce::Rectangle<int> versionArea, referenceLabelArea, integrationLabelArea, holdLabelArea;
-    static const juce::Colour textColour;
-    static constexpr float textHeight = 10.0f;
 
     bool closeRequested = false;
     std::unique_ptr<juce::Slider> backlightKnob;         // 0 .. 4
@@ -64,9 +60,6 @@ public:
     SliderOverLedLook overCountLook;
 
 private:
-    void configureKnob (juce::Slider& knob, juce::Slider::SliderStyle style, juce::Rectangle<int> bounds,
-                        double maximum, juce::LookAndFeel& look, double doubleClickValue);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackPanel)
 };
 } // namespace velk::orvid

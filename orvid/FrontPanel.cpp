@@ -1,27 +1,12 @@
 #include "orvid/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
-#include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
-#include "platform/DocumentOpener.h"
 
 #include <VelkArt.h>
 
 namespace velk::orvid
 {
-namespace
-{
-juce::Rectangle<int> toRectangle (geometry::IntRect r)
-{
-    return { r.x, r.y, r.width, r.height };
-}
-
-juce::Image decode (const void* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
-} // namespace
-
 const juce::Rectangle<int> FrontPanel::leftMeterBounds = toRectangle (geometry::leftMeterBounds);
 const juce::Rectangle<int> FrontPanel::rightMeterBounds = toRectangle (geometry::rightMeterBounds);
 const juce::Rectangle<int> FrontPanel::leftWindow = toRectangle (geometry::leftMeterWindow);
@@ -35,10 +20,10 @@ FrontPanel::FrontPanel()
 {
     setSize (panelWidth, panelHeight);
 
-    backgroundLr = decode (VelkArt::frontLrImage_png, VelkArt::frontLrImage_pngSize);
-    backgroundMs = decode (VelkArt::frontMsImage_png, VelkArt::frontMsImage_pngSize);
+    backgroundLr = decodeImage (VelkArt::frontLrImage_png, VelkArt::frontLrImage_pngSize);
+    backgroundMs = decodeImage (VelkArt::frontMsImage_png, VelkArt::frontMsImage_pngSize);
     background = backgroundLr;
-    backlightStrip = decode (VelkArt::backlightImage_png, VelkArt::backlightImage_pngSize);
+    backlightStrip = decodeImage (VelkArt::backlightImage_png, VelkArt::backlightImage_pngSize);
 
     const auto makeMeter = [this] (juce::Rectangle<int> bounds)
     {
@@ -53,24 +38,12 @@ FrontPanel::FrontPanel()
     leftMeter = makeMeter (leftMeterBounds);
     rightMeter = makeMeter (rightMeterBounds);
 
-    lrmsButton = std::make_unique<juce::ToggleButton>();
-    lrmsButton->setLookAndFeel (&lrmsLook);
-    addAndMakeVisible (*lrmsButton);
-    lrmsButton->setBounds (lrmsButtonBounds);
-    lrmsButton->addListener (this);
+    lrmsButton = createToggleButton (lrmsLook, lrmsButtonBounds);
 
-    holdSwitch = std::make_unique<juce::Slider>();
-    configureHoldSwitch (*holdSwitch, holdLook);
-    addAndMakeVisible (*holdSwitch);
-    holdSwitch->setBounds (holdSwitchBounds);
-    holdSwitch->addListener (this);
+    holdSwitch = createHoldSwitch (holdLook, holdSwitchBounds);
 
-    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
-    helpButton = std::make_unique<juce::ToggleButton>();
-    helpButton->setLookAndFeel (&helpLook);
-    addAndMakeVisible (*helpButton);
-    helpButton->setBounds (helpButtonBounds);
-    helpButton->addListener (this);
+    // Reaches 4 pixels beyond the right edge.
+    helpButton = createToggleButton (helpLook, helpButtonBounds);
 
     manualPath = readManualPath();
 }
@@ -83,36 +56,6 @@ FrontPanel::~FrontPanel()
     lrmsButton.reset();
     holdSwitch.reset();
     helpButton.reset();
-}
-
-void FrontPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (! flipZone.contains (e.getPosition()))
-        return;
-
-    flipRequested = true;
-    sendChangeMessage();
-}
-
-void FrontPanel::paint (juce::Graphics& g)
-{
-    g.drawImage (background, 0, 0, getWidth(), getHeight(),
-                 0, 0, background.getWidth(), background.getHeight(), false);
-}
-
-void FrontPanel::buttonClicked (juce::Button* button)
-{
-    controlsChanged = true;
-    sendChangeMessage();
-
-    if (button == helpButton.get())
-        platform::openDocument (manualPath);
-}
-
-void FrontPanel::sliderValueChanged (juce::Slider*)
-{
-    controlsChanged = true;
-    sendChangeMessage();
 }
 
 void FrontPanel::setBacklightFrame (int frame)

@@ -2,6 +2,7 @@
 
 #include "common/ButtonLooks.h"
 #include "common/HoldSwitchLook.h"
+#include "common/PanelHandlers.h"
 #include "common/VuNeedleMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,19 +18,11 @@ namespace velk::orvid
     controlsChanged and send a change message; the editor reads the controls, chooses the
     background and draws the backlight into it. Only the help button acts here: it opens
     the manual. */
-class FrontPanel : public juce::Component,
-                   public juce::ChangeBroadcaster,
-                   public juce::Slider::Listener,
-                   public juce::Button::Listener
+class FrontPanel : public FrontPanelHandlers<FrontPanel, juce::Slider::Listener, juce::Button::Listener>
 {
 public:
     FrontPanel();
     ~FrontPanel() override;
-
-    void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-    void sliderValueChanged (juce::Slider*) override;
-    void buttonClicked (juce::Button*) override;
 
     void setBacklightFrame (int frame);
 

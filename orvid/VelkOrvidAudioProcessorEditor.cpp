@@ -50,11 +50,7 @@ VelkOrvidAudioProcessorEditor::VelkOrvidAudioProcessorEditor (VelkOrvidAudioProc
       meter (p),
       clock ([] { return juce::Time::getMillisecondCounter(); })
 {
-    setSize (FrontPanel::panelWidth, FrontPanel::panelHeight);
-
-    backPanel = std::make_unique<BackPanel>();
-    frontPanel = std::make_unique<FrontPanel>();
-    installPanels (*this, *frontPanel, *backPanel, *this);
+    createPanels (*this, frontPanel, backPanel, *this);
 
     for (auto* needleMeter : { frontPanel->leftMeter.get(), frontPanel->rightMeter.get() })
     {

@@ -2,8 +2,7 @@
 
 #include "common/LoadOnce.h"
 #include "common/NumberText.h"
-#include "common/StoredNumber.h"
-#include "platform/StoredDefaults.h"
+#include "common/StoredDefaultSet.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -15,18 +14,8 @@ VuSettings vuSettings;
 
 namespace
 {
-const char* const storeKeyPath = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKORVID";
-
-struct StoredValue
-{
-    int index;
-    const char* name;
-    const char* missingText;
-    float fallback;
-};
-
 // In load and save order.
-constexpr StoredValue storedValues[] = {
+constexpr StoredDefault storedValues[] = {
     { integrationSetting, "\\vuIntegration", "0.5", 0.5f },
     { referenceSetting, "\\vuReference", "0.5", 0.5f },
     { meterTypeSetting, "\\vuType", "0.5", 0.0f },
@@ -37,14 +26,8 @@ constexpr StoredValue storedValues[] = {
     { overReferenceSetting, "\\vuOverRef", "1.0", 1.0f },
 };
 
-const StoredValue* findStoredValue (int index)
-{
-    for (auto& value : storedValues)
-        if (value.index == index)
-            return &value;
-
-    return nullptr;
-}
+const char* const storeKeyPath = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKORVID";
+const StoredDefaultSet storedDefaults { storeKeyPath, storedValues };
 
 struct HoldNudge
 {
@@ -199,47 +182,30 @@ juce::String makeSettingLabelText (const VuSettings& s, int index)
 
 juce::String storedValuePath (int index)
 {
-    if (auto* value = findStoredValue (index))
-        return juce::String (storeKeyPath) + value->name;
-
-    return {};
+    return storedDefaults.pathOf (index);
 }
 
 float readStoredDefault (int index)
 {
-    auto* value = findStoredValue (index);
-
-    if (value == nullptr)
-        return 0.0f;
-
-    return readStoredNumber (storedValuePath (index), value->missingText);
+    return storedDefaults.read (index);
 }
 
 float readStoredSetting (int index)
 {
-    auto* stored = findStoredValue (index);
-
-    if (stored == nullptr)
-        return 0.0f;
-
-    const auto value = readStoredDefault (index);
-    return value < 0.0f || value > 1.0f ? stored->fallback : value;
+    return storedDefaults.readInRange (index);
 }
 
-const int storedSettingOrder[8] = { storedValues[0].index, storedValues[1].index, storedValues[2].index,
-                                    storedValues[3].index, storedValues[4].index, storedValues[5].index,
-                                    storedValues[6].index, storedValues[7].index };
+const int storedSettingOrder[8] = { storedValues[0].index, storedValues[1].index, storedValues[2].index, storedValues[3].index,
+                                    storedValues[4].index, storedValues[5].index, storedValues[6].index, storedValues[7].index };
 
 void writeStoredDefault (int index, float value)
 {
-    if (findStoredValue (index) != nullptr)
-        platform::writeStoredValue (storedValuePath (index), formatStoredNumber (value));
+    storedDefaults.write (index, value);
 }
 
 void saveStoredDefaults (const VuSettings& settings)
 {
-    for (auto& value : storedValues)
-        writeStoredDefault (value.index, getSetting (settings, value.index));
+    storedDefaults.writeAll ([&settings] (int index) { return getSetting (settings, index); });
 }
 
 void loadStoredDefaultsOnce (const std::function<void (int, float)>& apply)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/PanelHandlers.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velk::orvidm
@@ -7,25 +9,17 @@ namespace velk::orvidm
 /** The back of the mono VU editor: artwork and the version text, no controls (the set-up
     values come from the stereo meter's stored defaults). A press anywhere raises
     closeRequested and sends a change message. */
-class BackPanel : public juce::Component,
-                  public juce::Slider::Listener,
-                  public juce::ChangeBroadcaster,
-                  public juce::Button::Listener
+class BackPanel : public BackPanelHandlers<BackPanel, juce::Button::Listener>
 {
 public:
     BackPanel();
     ~BackPanel() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-    void sliderValueChanged (juce::Slider*) override;
-    void buttonClicked (juce::Button*) override;
+    void buttonClicked (juce::Button*) override {} // no button calls it
 
     static constexpr int panelWidth = 274;
     static constexpr int panelHeight = 167;
     static const juce::Rectangle<int> versionArea;
-    static const juce::Colour textColour;
-    static constexpr float textHeight = 10.0f;
 
     bool closeRequested = false;
     juce::Image background;

@@ -1,27 +1,12 @@
 #include "orvidm/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
-#include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
-#include "platform/DocumentOpener.h"
 
 #include <VelkArt.h>
 
 namespace velk::orvidm
 {
-namespace
-{
-juce::Rectangle<int> toRectangle (geometry::IntRect r)
-{
-    return { r.x, r.y, r.width, r.height };
-}
-
-juce::Image decode (const void* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
-} // namespace
-
 const juce::Rectangle<int> FrontPanel::meterBounds { 12, 16, 250, 116 };
 const juce::Rectangle<int> FrontPanel::meterWindow = toRectangle (geometry::monoMeterWindow);
 const juce::Rectangle<int> FrontPanel::holdSwitchBounds = toRectangle (geometry::monoHoldSwitchBounds);
@@ -32,8 +17,8 @@ FrontPanel::FrontPanel()
 {
     setSize (panelWidth, panelHeight);
 
-    background = decode (VelkArt::monoFrontImage_png, VelkArt::monoFrontImage_pngSize);
-    backlightStrip = decode (VelkArt::backlightImage_png, VelkArt::backlightImage_pngSize);
+    background = decodeImage (VelkArt::monoFrontImage_png, VelkArt::monoFrontImage_pngSize);
+    backlightStrip = decodeImage (VelkArt::backlightImage_png, VelkArt::backlightImage_pngSize);
 
     meter = std::make_unique<COldVuMeter2> (geometry::vuPivotX, geometry::vuPivotY,
                                             geometry::vuNeedleInnerRadius, geometry::vuNeedleOuterRadius,
@@ -41,18 +26,10 @@ FrontPanel::FrontPanel()
     addAndMakeVisible (*meter);
     meter->setBounds (meterBounds);
 
-    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
-    helpButton = std::make_unique<juce::ToggleButton>();
-    helpButton->setLookAndFeel (&helpLook);
-    addAndMakeVisible (*helpButton);
-    helpButton->setBounds (helpButtonBounds);
-    helpButton->addListener (this);
+    // Reaches 4 pixels beyond the right edge.
+    helpButton = createToggleButton (helpLook, helpButtonBounds);
 
-    holdSwitch = std::make_unique<juce::Slider>();
-    configureHoldSwitch (*holdSwitch, holdLook);
-    addAndMakeVisible (*holdSwitch);
-    holdSwitch->setBounds (holdSwitchBounds);
-    holdSwitch->addListener (this);
+    holdSwitch = createHoldSwitch (holdLook, holdSwitchBounds);
 
     manualPath = readManualPath();
 }
@@ -63,36 +40,6 @@ FrontPanel::~FrontPanel()
     meter.reset();
     holdSwitch.reset();
     helpButton.reset();
-}
-
-void FrontPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (! flipZone.contains (e.getPosition()))
-        return;
-
-    flipRequested = true;
-    sendChangeMessage();
-}
-
-void FrontPanel::paint (juce::Graphics& g)
-{
-    g.drawImage (background, 0, 0, getWidth(), getHeight(),
-                 0, 0, background.getWidth(), background.getHeight(), false);
-}
-
-void FrontPanel::buttonClicked (juce::Button* button)
-{
-    controlsChanged = true;
-    sendChangeMessage();
-
-    if (button == helpButton.get())
-        platform::openDocument (manualPath);
-}
-
-void FrontPanel::sliderValueChanged (juce::Slider*)
-{
-    controlsChanged = true;
-    sendChangeMessage();
 }
 
 void FrontPanel::setBacklightFrame (int frame)

@@ -1,35 +1,19 @@
 #include "orvidm/VelkOrvidMAudioProcessorEditor.h"
 
-#include "common/EditorPanels.h"
 #include "common/OverLed.h"
 
 #include <cmath>
 
 namespace velk::orvidm
 {
-bool VelkOrvidMAudioProcessorEditor::reloadTurnTaken = false;
-
 VelkOrvidMAudioProcessorEditor::VelkOrvidMAudioProcessorEditor (VelkOrvidMAudioProcessor& p)
-    : juce::AudioProcessorEditor (&p),
-      meter (p),
-      clock ([] { return juce::Time::getMillisecondCounter(); })
+    : MonoEditorBase (p)
 {
-    setSize (FrontPanel::panelWidth, FrontPanel::panelHeight);
-
-    backPanel = std::make_unique<BackPanel>();
-    frontPanel = std::make_unique<FrontPanel>();
-    installPanels (*this, *frontPanel, *backPanel, *this);
-
     frontPanel->meter->setMeterValues (0.0f, 0.0f, 0.0f, 0.0f);
 
-    meter.reloadSettings();
-    reloadTurn.takeIfFree();
-    syncControls (true);
-
     // The first change callback draws the backlight frame.
-    frontPanel->sendChangeMessage();
+    open();
     frontPanel->repaint();
-    startTimer (refreshIntervalMs);
 }
 
 VelkOrvidMAudioProcessorEditor::~VelkOrvidMAudioProcessorEditor()
@@ -37,28 +21,6 @@ VelkOrvidMAudioProcessorEditor::~VelkOrvidMAudioProcessorEditor()
     stopTimer();
     frontPanel.reset();
     backPanel.reset();
-}
-
-void VelkOrvidMAudioProcessorEditor::paint (juce::Graphics&)
-{
-    // The opaque panels cover the whole editor.
-}
-
-void VelkOrvidMAudioProcessorEditor::handleCommandMessage (int)
-{
-    // Nothing posts commands to this editor.
-}
-
-void VelkOrvidMAudioProcessorEditor::setClockForTesting (MillisecondClock newClock)
-{
-    clock = std::move (newClock);
-}
-
-void VelkOrvidMAudioProcessorEditor::sendHoldToHost (float value)
-{
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    meter.setParameterNotifyingHost (0, value);
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
 int VelkOrvidMAudioProcessorEditor::storedBacklightFrame() const
@@ -118,50 +80,31 @@ void VelkOrvidMAudioProcessorEditor::syncControls (bool go)
 }
 
 //==============================================================================
-void VelkOrvidMAudioProcessorEditor::tickSettingsReload()
+void VelkOrvidMAudioProcessorEditor::refreshMeter()
 {
-    if (reloadTurn.tick())
-        meter.reloadSettings();
-}
+    auto& needle = *frontPanel->meter;
+    const float fraction = elapsedFraction (clock(), meter.blockStartTime, meter.blockDuration);
 
-void VelkOrvidMAudioProcessorEditor::timerCallback()
-{
+    if (needle.holdResetRequested)
     {
-        const juce::ScopedTryLock lock (meter.getCallbackLock());
-
-        if (lock.isLocked())
-        {
-            auto& needle = *frontPanel->meter;
-            const float fraction = elapsedFraction (clock(), meter.blockStartTime, meter.blockDuration);
-
-            if (needle.holdResetRequested)
-            {
-                needle.holdResetRequested = false;
-                meter.resetHolds (fraction);
-            }
-
-            const float level = meter.displayLevel (fraction);
-            const float hold = meter.displayHold (fraction);
-            const float holdParameter = meter.getParameter (0);
-
-            float led = decideOverLed (meter.meter.overCount, monoVuSettings.overCountLimit, overLedLatched,
-                                       needle.ledState);
-
-            if (needle.ledResetRequested)
-            {
-                needle.ledResetRequested = false;
-                led = releaseHeldLed (led);
-            }
-
-            needle.setMeterValues (level, hold, holdParameter, led);
-            needle.repaintNeedleAreas();
-        }
-
-        // A change the change callback has not handled yet is not overwritten.
-        syncControls (! frontPanel->controlsChanged);
+        needle.holdResetRequested = false;
+        meter.resetHolds (fraction);
     }
 
-    // Outside the try-lock: a due reload reads the store before it waits for the lock.
-    tickSettingsReload();
+    const float level = meter.displayLevel (fraction);
+    const float hold = meter.displayHold (fraction);
+    const float holdParameter = meter.getParameter (0);
+
+    float led = decideOverLed (meter.meter.overCount, monoVuSettings.overCountLimit, overLedLatched,
+                               needle.ledState);
+
+    if (needle.ledResetRequested)
+    {
+        needle.ledResetRequested = false;
+        led = releaseHeldLed (led);
+    }
+
+    needle.setMeterValues (level, hold, holdParameter, led);
+    needle.repaintNeedleAreas();
 }
 } // namespace velk::orvidm

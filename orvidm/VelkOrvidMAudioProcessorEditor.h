@@ -1,14 +1,9 @@
 #pragma once
 
-#include "common/BlockInterpolation.h"
-#include "common/SettingsReloadTurn.h"
+#include "common/MonoEditorBase.h"
 #include "orvidm/BackPanel.h"
 #include "orvidm/FrontPanel.h"
 #include "orvidm/VelkOrvidMAudioProcessor.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <memory>
 
 namespace velk::orvidm
 {
@@ -19,44 +14,26 @@ namespace velk::orvidm
 
     A display tick never waits for the audio thread; a reload reads the store first and only
     then waits, at most for the block in progress, to apply what it read. */
-class VelkOrvidMAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                       public juce::Timer,
-                                       public juce::ChangeListener
+class VelkOrvidMAudioProcessorEditor
+    : public MonoEditorBase<VelkOrvidMAudioProcessorEditor, VelkOrvidMAudioProcessor, FrontPanel, BackPanel>
 {
 public:
     explicit VelkOrvidMAudioProcessorEditor (VelkOrvidMAudioProcessor&);
     ~VelkOrvidMAudioProcessorEditor() override;
 
-    void paint (juce::Graphics&) override;
-    void handleCommandMessage (int commandId) override;
-    void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     /** Brings the hold switch and the backlight frame in line; does nothing unless go. */
     void syncControls (bool go);
 
-    /** Replaces the millisecond clock of the display refresh. */
-    void setClockForTesting (MillisecondClock clock);
-
     static constexpr int refreshIntervalMs = 20;
-    static constexpr int ticksBetweenReloads = SettingsReloadTurn::ticksBetweenReloads;
-
-    /** One open editor of the deliverable holds the periodic reload turn. */
-    static bool reloadTurnTaken;
-
-    std::unique_ptr<FrontPanel> frontPanel;
-    std::unique_ptr<BackPanel> backPanel;
-    SettingsReloadTurn reloadTurn { reloadTurnTaken };
-    bool overLedLatched = false;
 
 private:
-    VelkOrvidMAudioProcessor& meter;
-    MillisecondClock clock;
+    friend MonoEditorBase;
 
-    void tickSettingsReload();
+    void refreshMeter();
     void drawBacklightFrame (int frame);
     int storedBacklightFrame() const;
-    void sendHoldToHost (float value);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkOrvidMAudioProcessorEditor)
 };

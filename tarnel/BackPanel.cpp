@@ -11,48 +11,39 @@ const juce::Rectangle<int> BackPanel::referenceLabelArea { 14, 73, 62, 14 };
 const juce::Rectangle<int> BackPanel::integrationLabelArea { 132, 72, 52, 14 };
 const juce::Rectangle<int> BackPanel::returnLabelArea { 187, 147, 52, 14 };
 const juce::Rectangle<int> BackPanel::holdLabelArea { 75, 147, 52, 14 };
-const juce::Colour BackPanel::textColour = juce::Colour (178, 177, 177).withBrightness (0.8f);
-const juce::String BackPanel::versionText { "v.2.0.2" };
 
 BackPanel::BackPanel()
 {
     setSize (panelWidth, panelHeight);
-    background = juce::ImageFileFormat::loadFrom (VelkArt::ppmBackPanelImage_png,
-                                                  (size_t) VelkArt::ppmBackPanelImage_pngSize);
+    background = decodeImage (VelkArt::ppmBackPanelImage_png, VelkArt::ppmBackPanelImage_pngSize);
     setWantsKeyboardFocus (true);
 
     referenceKnob = std::make_unique<mySlider1>();
-    configureKnob (*referenceKnob, { 24, 34, 43, 41 }, 24.0, referenceLook, 12.0);
+    configureKnob (*referenceKnob, juce::Slider::RotaryVerticalDrag, { 24, 34, 43, 41 }, 24.0, referenceLook, 12.0);
     referenceKnob->dragDistance = (float) referenceKnob->getMouseDragSensitivity();
 
     integrationKnob = std::make_unique<mySlider2>();
-    configureKnob (*integrationKnob, { 136, 33, 43, 41 }, 20.0, stepLook, 10.0);
+    configureKnob (*integrationKnob, juce::Slider::RotaryVerticalDrag, { 136, 33, 43, 41 }, 20.0, stepLook, 10.0);
     integrationKnob->dragDistance = integrationKnob->getMouseDragSensitivity();
 
     holdKnob = std::make_unique<mySlider>();
-    configureKnob (*holdKnob, { 80, 109, 43, 41 }, 20.0, stepLook, 10.0);
+    configureKnob (*holdKnob, juce::Slider::RotaryVerticalDrag, { 80, 109, 43, 41 }, 20.0, stepLook, 10.0);
     holdKnob->dragDistance = holdKnob->getMouseDragSensitivity();
 
     returnKnob = std::make_unique<mySlider>();
-    configureKnob (*returnKnob, { 192, 109, 43, 41 }, 20.0, stepLook, 10.0);
+    configureKnob (*returnKnob, juce::Slider::RotaryVerticalDrag, { 192, 109, 43, 41 }, 20.0, stepLook, 10.0);
     returnKnob->dragDistance = returnKnob->getMouseDragSensitivity();
 
     overReferenceKnob = std::make_unique<juce::Slider>();
-    configureKnob (*overReferenceKnob, { 418, 33, 43, 41 }, 3.0, overReferenceLook, 3.0);
+    configureKnob (*overReferenceKnob, juce::Slider::RotaryVerticalDrag, { 418, 33, 43, 41 }, 3.0, overReferenceLook,
+                   3.0);
     overReferenceKnob->setMouseDragSensitivity ((int) (0.48 * overReferenceKnob->getMouseDragSensitivity()));
 
     overCountKnob = std::make_unique<juce::Slider>();
-    configureKnob (*overCountKnob, { 475, 109, 43, 41 }, 9.0, overCountLook, 2.0);
+    configureKnob (*overCountKnob, juce::Slider::RotaryVerticalDrag, { 475, 109, 43, 41 }, 9.0, overCountLook, 2.0);
 
     midAttenSwitch = std::make_unique<juce::Slider>();
-    midAttenSwitch->setSliderStyle (juce::Slider::LinearHorizontal);
-    midAttenSwitch->setBounds (200, 34, 70, 67);
-    midAttenSwitch->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    midAttenSwitch->setRange (0.0, 2.0, 1.0);
-    midAttenSwitch->setLookAndFeel (&midAttenLook);
-    addAndMakeVisible (*midAttenSwitch);
-    midAttenSwitch->addListener (this);
-    midAttenSwitch->setDoubleClickReturnValue (true, 0.0);
+    configureKnob (*midAttenSwitch, juce::Slider::LinearHorizontal, { 200, 34, 70, 67 }, 2.0, midAttenLook, 0.0);
 }
 
 BackPanel::~BackPanel()
@@ -67,61 +58,25 @@ BackPanel::~BackPanel()
     midAttenSwitch.reset();
 }
 
-void BackPanel::configureKnob (juce::Slider& knob, juce::Rectangle<int> bounds, double maximum,
-                               juce::LookAndFeel& look, double doubleClickValue)
+void BackPanel::drawLabels (juce::Graphics& g) const
 {
-    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob.setBounds (bounds);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    knob.setRange (0.0, maximum, 1.0);
-    knob.setLookAndFeel (&look);
-    knob.setDoubleClickReturnValue (true, doubleClickValue);
-    addAndMakeVisible (knob);
-    knob.addListener (this);
+    drawText (g, referenceText, referenceLabelArea);
+    drawText (g, integrationText, integrationLabelArea);
+    drawText (g, returnText, returnLabelArea);
+    drawText (g, holdText, holdLabelArea);
 }
 
-void BackPanel::mouseDown (const juce::MouseEvent&)
+// The command is the index of the setting the knob carries.
+int BackPanel::commandFor (const juce::Slider* slider) const
 {
-    closeRequested = true;
-    sendChangeMessage();
-}
-
-void BackPanel::paint (juce::Graphics& g)
-{
-    g.drawImage (background, 0, 0, getWidth(), getHeight(),
-                 0, 0, background.getWidth(), background.getHeight(), false);
-
-    g.setColour (textColour);
-    g.setFont (textHeight);
-
-    const auto draw = [&g] (const juce::String& text, juce::Rectangle<int> area)
-    {
-        g.drawFittedText (text, area, juce::Justification::centredBottom, 1, 0.7f);
-    };
-
-    draw (versionText, versionArea);
-    draw (referenceText, referenceLabelArea);
-    draw (integrationText, integrationLabelArea);
-    draw (returnText, returnLabelArea);
-    draw (holdText, holdLabelArea);
-}
-
-void BackPanel::sliderValueChanged (juce::Slider* slider)
-{
-    // The command is the index of the setting the knob carries.
-    if (auto* parent = getParentComponent())
-    {
-        if (slider == referenceKnob.get())
-            parent->postCommandMessage (referenceSetting);
-        else if (slider == returnKnob.get())
-            parent->postCommandMessage (returnSetting);
-        else if (slider == holdKnob.get())
-            parent->postCommandMessage (holdTimeSetting);
-        else if (slider == integrationKnob.get())
-            parent->postCommandMessage (integrationSetting);
-    }
-
-    controlsChanged = true;
-    sendChangeMessage();
+    if (slider == referenceKnob.get())
+        return referenceSetting;
+    if (slider == returnKnob.get())
+        return returnSetting;
+    if (slider == holdKnob.get())
+        return holdTimeSetting;
+    if (slider == integrationKnob.get())
+        return integrationSetting;
+    return -1;
 }
 } // namespace velk::tarnel

@@ -2,6 +2,7 @@
 
 #include "common/FineStepSliders.h"
 #include "common/KnobLooks.h"
+#include "common/PanelHandlers.h"
 #include "tarnel/PpmBackPanelLooks.h"
 #include "tarnel/PpmSliders.h"
 
@@ -18,17 +19,15 @@ namespace velk::tarnel
     post their setting index as a command to the parent (the editor) before the change
     message; every control raises controlsChanged and sends a change message; a click on
     the panel itself raises closeRequested. */
-class BackPanel : public juce::Component,
-                  public juce::Slider::Listener,
-                  public juce::ChangeBroadcaster
+class BackPanel : public BackPanelHandlers<BackPanel>
 {
 public:
     BackPanel();
     ~BackPanel() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-    void sliderValueChanged (juce::Slider*) override;
+    int commandFor (const juce::Slider*) const;
+    void drawLabels (juce::Graphics&) const;
+
 
     static constexpr int panelWidth = 540;
     static constexpr int panelHeight = 167;
@@ -36,9 +35,6 @@ public:
     // Where the texts are drawn.
     static const juce::Rectangle<int> versionArea, referenceLabelArea, integrationLabelArea,
                                       returnLabelArea, holdLabelArea;
-    static const juce::Colour textColour;
-    static constexpr float textHeight = 10.0f;
-    static const juce::String versionText;
 
     bool closeRequested = false;
     std::unique_ptr<mySlider1> referenceKnob;        // 0 .. 24
@@ -61,9 +57,6 @@ public:
     bool controlsChanged = false;
 
 private:
-    void configureKnob (juce::Slider& knob, juce::Rectangle<int> bounds, double maximum,
-                        juce::LookAndFeel& look, double doubleClickValue);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackPanel)
 };
 } // namespace velk::tarnel

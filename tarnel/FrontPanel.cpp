@@ -2,25 +2,11 @@
 
 #include "common/ArtworkGeometry.h"
 #include "common/ManualPath.h"
-#include "platform/DocumentOpener.h"
 
 #include <VelkArt.h>
 
 namespace velk::tarnel
 {
-namespace
-{
-juce::Rectangle<int> toRectangle (geometry::IntRect r)
-{
-    return { r.x, r.y, r.width, r.height };
-}
-
-juce::Image decode (const void* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
-} // namespace
-
 const juce::Rectangle<int> FrontPanel::leftMeterBounds = toRectangle (geometry::leftPpmMeterBounds);
 const juce::Rectangle<int> FrontPanel::rightMeterBounds = toRectangle (geometry::rightPpmMeterBounds);
 const juce::Rectangle<int> FrontPanel::lrmsButtonBounds = toRectangle (geometry::lrmsButtonBounds);
@@ -32,8 +18,8 @@ FrontPanel::FrontPanel()
 {
     setSize (panelWidth, panelHeight);
 
-    backgroundLr = decode (VelkArt::ppmFrontLrImage_png, VelkArt::ppmFrontLrImage_pngSize);
-    backgroundMs = decode (VelkArt::ppmFrontMsImage_png, VelkArt::ppmFrontMsImage_pngSize);
+    backgroundLr = decodeImage (VelkArt::ppmFrontLrImage_png, VelkArt::ppmFrontLrImage_pngSize);
+    backgroundMs = decodeImage (VelkArt::ppmFrontMsImage_png, VelkArt::ppmFrontMsImage_pngSize);
     background = backgroundLr;
 
     const auto makeMeter = [this] (float pivotX, juce::Rectangle<int> bounds)
@@ -49,30 +35,12 @@ FrontPanel::FrontPanel()
     leftMeter = makeMeter (geometry::ppmLeftPivotX, leftMeterBounds);
     rightMeter = makeMeter (geometry::ppmRightPivotX, rightMeterBounds);
 
-    lrmsButton = std::make_unique<juce::ToggleButton>();
-    lrmsButton->setClickingTogglesState (true);
-    lrmsButton->setBounds (lrmsButtonBounds);
-    lrmsButton->setLookAndFeel (&lrmsLook);
-    addAndMakeVisible (*lrmsButton);
-    lrmsButton->addListener (this);
+    lrmsButton = createToggleButton (lrmsLook, lrmsButtonBounds);
 
-    holdSwitch = std::make_unique<juce::Slider>();
-    holdSwitch->setSliderStyle (juce::Slider::LinearHorizontal);
-    holdSwitch->setBounds (holdSwitchBounds);
-    holdSwitch->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    holdSwitch->setRange (0.0, 2.0, 1.0);
-    holdSwitch->setLookAndFeel (&holdLook);
-    addAndMakeVisible (*holdSwitch);
-    holdSwitch->addListener (this);
-    holdSwitch->setDoubleClickReturnValue (true, 0.0);
+    holdSwitch = createHoldSwitch (holdLook, holdSwitchBounds);
 
-    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
-    helpButton = std::make_unique<juce::ToggleButton>();
-    helpButton->setClickingTogglesState (true);
-    helpButton->setBounds (helpButtonBounds);
-    helpButton->addListener (this);
-    helpButton->setLookAndFeel (&helpLook);
-    addAndMakeVisible (*helpButton);
+    // Reaches 4 pixels beyond the right edge.
+    helpButton = createToggleButton (helpLook, helpButtonBounds);
 
     manualPath = readManualPath();
 }
@@ -85,35 +53,5 @@ FrontPanel::~FrontPanel()
     holdSwitch.reset();
     lrmsButton.reset();
     helpButton.reset();
-}
-
-void FrontPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (! flipZone.contains (e.getPosition()))
-        return;
-
-    flipRequested = true;
-    sendChangeMessage();
-}
-
-void FrontPanel::paint (juce::Graphics& g)
-{
-    g.drawImage (background, 0, 0, getWidth(), getHeight(),
-                 0, 0, background.getWidth(), background.getHeight(), false);
-}
-
-void FrontPanel::buttonClicked (juce::Button* button)
-{
-    controlsChanged = true;
-    sendChangeMessage();
-
-    if (button == helpButton.get())
-        platform::openDocument (manualPath);
-}
-
-void FrontPanel::sliderValueChanged (juce::Slider*)
-{
-    controlsChanged = true;
-    sendChangeMessage();
 }
 } // namespace velk::tarnel

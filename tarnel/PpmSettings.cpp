@@ -1,8 +1,7 @@
 #include "tarnel/PpmSettings.h"
 
 #include "common/NumberText.h"
-#include "common/StoredNumber.h"
-#include "platform/StoredDefaults.h"
+#include "common/StoredDefaultSet.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -12,18 +11,8 @@ namespace velk::tarnel
 {
 namespace
 {
-const char* const storeKeyPath = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKTARNEL";
-
-struct StoredValue
-{
-    int index;
-    const char* name;
-    const char* missingText;
-    float fallback;
-};
-
 // In load and save order.
-constexpr StoredValue storedValues[] = {
+constexpr StoredDefault storedValues[] = {
     { referenceSetting, "\\tarnelReference", "0.5", 0.5f },
     { integrationSetting, "\\tarnelIntegration", "0.52", 0.52f },
     { holdTimeSetting, "\\tarnelHold", "0.5", 0.5f },
@@ -33,14 +22,8 @@ constexpr StoredValue storedValues[] = {
     { midAttenuationSetting, "\\tarnelMS", "0.5", 0.5f },
 };
 
-const StoredValue* findStoredValue (int index)
-{
-    for (auto& value : storedValues)
-        if (value.index == index)
-            return &value;
-
-    return nullptr;
-}
+const char* const storeKeyPath = "HKEY_CURRENT_USER\\Software\\Velk-sonic\\VELKTARNEL";
+const StoredDefaultSet storedDefaults { storeKeyPath, storedValues };
 
 struct Nudge
 {
@@ -261,10 +244,7 @@ void clearSettings (PpmSettings& s)
 
 juce::String storedValuePath (int index)
 {
-    if (auto* value = findStoredValue (index))
-        return juce::String (storeKeyPath) + value->name;
-
-    return {};
+    return storedDefaults.pathOf (index);
 }
 
 juce::String storedPathOf (const juce::String& valueName)
@@ -274,34 +254,24 @@ juce::String storedPathOf (const juce::String& valueName)
 
 float readStoredDefault (int index)
 {
-    auto* value = findStoredValue (index);
-    return value != nullptr ? readStoredNumber (storedValuePath (index), value->missingText) : 0.0f;
+    return storedDefaults.read (index);
 }
 
 float readStoredSetting (int index)
 {
-    auto* stored = findStoredValue (index);
-
-    if (stored == nullptr)
-        return 0.0f;
-
-    const auto value = readStoredDefault (index);
-    return value < 0.0f || value > 1.0f ? stored->fallback : value;
+    return storedDefaults.readInRange (index);
 }
 
-const int storedSettingOrder[7] = { storedValues[0].index, storedValues[1].index, storedValues[2].index,
-                                    storedValues[3].index, storedValues[4].index, storedValues[5].index,
-                                    storedValues[6].index };
+const int storedSettingOrder[7] = { storedValues[0].index, storedValues[1].index, storedValues[2].index, storedValues[3].index,
+                                    storedValues[4].index, storedValues[5].index, storedValues[6].index };
 
 void writeStoredDefault (int index, float value)
 {
-    if (findStoredValue (index) != nullptr)
-        platform::writeStoredValue (storedValuePath (index), formatStoredNumber (value));
+    storedDefaults.write (index, value);
 }
 
 void saveStoredDefaults (const PpmSettings& settings)
 {
-    for (auto& value : storedValues)
-        writeStoredDefault (value.index, getSetting (settings, value.index));
+    storedDefaults.writeAll ([&settings] (int index) { return getSetting (settings, index); });
 }
 } // namespace velk::tarnel

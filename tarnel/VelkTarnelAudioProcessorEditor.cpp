@@ -44,11 +44,7 @@ VelkTarnelAudioProcessorEditor::VelkTarnelAudioProcessorEditor (VelkTarnelAudioP
       meter (p),
       clock ([] { return juce::Time::getMillisecondCounter(); })
 {
-    setSize (FrontPanel::panelWidth, FrontPanel::panelHeight);
-
-    backPanel = std::make_unique<BackPanel>();
-    frontPanel = std::make_unique<FrontPanel>();
-    installPanels (*this, *frontPanel, *backPanel, *this);
+    createPanels (*this, frontPanel, backPanel, *this);
 
     frontPanel->leftMeter->ledResetRequested = false;
     frontPanel->rightMeter->ledResetRequested = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/PanelHandlers.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velk::tarnelm
@@ -7,23 +9,15 @@ namespace velk::tarnelm
 /** The back of the mono PPM editor: artwork and the version text, no controls (the set-up
     values come from the stereo PPM's stored defaults). A press anywhere raises
     closeRequested and sends a change message. */
-class BackPanel : public juce::Component,
-                  public juce::Slider::Listener,
-                  public juce::ChangeBroadcaster
+class BackPanel : public BackPanelHandlers<BackPanel>
 {
 public:
     BackPanel();
     ~BackPanel() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-    void sliderValueChanged (juce::Slider*) override;
-
     static constexpr int panelWidth = 274;
     static constexpr int panelHeight = 167;
     static const juce::Rectangle<int> versionArea;
-    static const juce::Colour textColour;
-    static constexpr float textHeight = 10.0f;
 
     bool closeRequested = false;
     juce::Image background;

@@ -1,22 +1,12 @@
 #include "tarnelm/FrontPanel.h"
 
 #include "common/ArtworkGeometry.h"
-#include "common/HoldSwitch.h"
 #include "common/ManualPath.h"
-#include "platform/DocumentOpener.h"
 
 #include <VelkArt.h>
 
 namespace velk::tarnelm
 {
-namespace
-{
-juce::Rectangle<int> toRectangle (geometry::IntRect r)
-{
-    return { r.x, r.y, r.width, r.height };
-}
-} // namespace
-
 const juce::Rectangle<int> FrontPanel::meterBounds = toRectangle (geometry::leftPpmMeterBounds);
 const juce::Rectangle<int> FrontPanel::holdSwitchBounds = toRectangle (geometry::monoHoldSwitchBounds);
 const juce::Rectangle<int> FrontPanel::helpButtonBounds = toRectangle (geometry::monoHelpButtonBounds);
@@ -25,7 +15,7 @@ const juce::Rectangle<int> FrontPanel::flipZone = toRectangle (geometry::monoFli
 FrontPanel::FrontPanel()
 {
     setSize (panelWidth, panelHeight);
-    background = juce::ImageFileFormat::loadFrom (VelkArt::monoPpmFrontImage_png, (size_t) VelkArt::monoPpmFrontImage_pngSize);
+    background = decodeImage (VelkArt::monoPpmFrontImage_png, VelkArt::monoPpmFrontImage_pngSize);
 
     // The stereo PPM's left meter.
     meter = std::make_unique<tarnel::COldVuMeter2> (geometry::ppmLeftPivotX, geometry::ppmPivotY,
@@ -34,18 +24,10 @@ FrontPanel::FrontPanel()
     addAndMakeVisible (*meter);
     meter->setBounds (meterBounds);
 
-    holdSwitch = std::make_unique<juce::Slider>();
-    configureHoldSwitch (*holdSwitch, holdLook);
-    addAndMakeVisible (*holdSwitch);
-    holdSwitch->setBounds (holdSwitchBounds);
-    holdSwitch->addListener (this);
+    holdSwitch = createHoldSwitch (holdLook, holdSwitchBounds);
 
-    // Reaches 4 pixels beyond the right edge; only its visible part can be clicked.
-    helpButton = std::make_unique<juce::ToggleButton>();
-    helpButton->setBounds (helpButtonBounds);
-    helpButton->addListener (this);
-    helpButton->setLookAndFeel (&helpLook);
-    addAndMakeVisible (*helpButton);
+    // Reaches 4 pixels beyond the right edge.
+    helpButton = createToggleButton (helpLook, helpButtonBounds);
 
     manualPath = readManualPath();
 }
@@ -56,35 +38,5 @@ FrontPanel::~FrontPanel()
     meter.reset();
     holdSwitch.reset();
     helpButton.reset();
-}
-
-void FrontPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (! flipZone.contains (e.getPosition()))
-        return;
-
-    flipRequested = true;
-    sendChangeMessage();
-}
-
-void FrontPanel::paint (juce::Graphics& g)
-{
-    g.drawImage (background, 0, 0, getWidth(), getHeight(),
-                 0, 0, background.getWidth(), background.getHeight(), false);
-}
-
-void FrontPanel::buttonClicked (juce::Button* button)
-{
-    controlsChanged = true;
-    sendChangeMessage();
-
-    if (button == helpButton.get())
-        platform::openDocument (manualPath);
-}
-
-void FrontPanel::sliderValueChanged (juce::Slider*)
-{
-    controlsChanged = true;
-    sendChangeMessage();
 }
 } // namespace velk::tarnelm

@@ -2,6 +2,7 @@
 
 #include "common/ButtonLooks.h"
 #include "common/HoldSwitchLook.h"
+#include "common/PanelHandlers.h"
 #include "common/PpmNeedleMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,19 +17,11 @@ namespace velk::tarnelm
     The panel changes no setting itself: user actions raise flipRequested or controlsChanged
     and send a change message; the editor reads the hold switch. Only the help button acts
     here: it opens the manual. */
-class FrontPanel : public juce::Component,
-                   public juce::ChangeBroadcaster,
-                   public juce::Button::Listener,
-                   public juce::Slider::Listener
+class FrontPanel : public FrontPanelHandlers<FrontPanel, juce::Button::Listener, juce::Slider::Listener>
 {
 public:
     FrontPanel();
     ~FrontPanel() override;
-
-    void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-    void buttonClicked (juce::Button*) override;
-    void sliderValueChanged (juce::Slider*) override;
 
     static constexpr int panelWidth = 274;
     static constexpr int panelHeight = 167;

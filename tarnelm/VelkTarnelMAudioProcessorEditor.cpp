@@ -1,33 +1,17 @@
 #include "tarnelm/VelkTarnelMAudioProcessorEditor.h"
 
-#include "common/EditorPanels.h"
 #include "common/InfiniteHold.h"
 #include "common/OverLed.h"
 
 namespace velk::tarnelm
 {
-bool VelkTarnelMAudioProcessorEditor::reloadTurnTaken = false;
-
 VelkTarnelMAudioProcessorEditor::VelkTarnelMAudioProcessorEditor (VelkTarnelMAudioProcessor& p)
-    : juce::AudioProcessorEditor (&p),
-      meter (p),
-      clock ([] { return juce::Time::getMillisecondCounter(); })
+    : MonoEditorBase (p)
 {
-    setSize (FrontPanel::panelWidth, FrontPanel::panelHeight);
-
-    backPanel = std::make_unique<BackPanel>();
-    frontPanel = std::make_unique<FrontPanel>();
-    installPanels (*this, *frontPanel, *backPanel, *this);
-
     frontPanel->meter->ledResetRequested = false;
     overLedLatched = false;
 
-    meter.reloadSettings();
-    reloadTurn.takeIfFree();
-    syncControls (true);
-
-    frontPanel->sendChangeMessage();
-    startTimer (refreshIntervalMs);
+    open();
 }
 
 VelkTarnelMAudioProcessorEditor::~VelkTarnelMAudioProcessorEditor()
@@ -35,28 +19,6 @@ VelkTarnelMAudioProcessorEditor::~VelkTarnelMAudioProcessorEditor()
     stopTimer();
     backPanel.reset();
     frontPanel.reset();
-}
-
-void VelkTarnelMAudioProcessorEditor::paint (juce::Graphics&)
-{
-    // The opaque panels cover the whole editor.
-}
-
-void VelkTarnelMAudioProcessorEditor::handleCommandMessage (int)
-{
-    // Nothing posts commands to this editor.
-}
-
-void VelkTarnelMAudioProcessorEditor::setClockForTesting (MillisecondClock newClock)
-{
-    clock = std::move (newClock);
-}
-
-void VelkTarnelMAudioProcessorEditor::sendHoldToHost (float value)
-{
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    meter.setParameterNotifyingHost (0, value);
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
 //==============================================================================
@@ -87,12 +49,6 @@ void VelkTarnelMAudioProcessorEditor::syncControls (bool go)
 }
 
 //==============================================================================
-void VelkTarnelMAudioProcessorEditor::tickSettingsReload()
-{
-    if (reloadTurn.tick())
-        meter.reloadSettings();
-}
-
 void VelkTarnelMAudioProcessorEditor::refreshMeter()
 {
     auto& needle = *frontPanel->meter;
@@ -118,21 +74,5 @@ void VelkTarnelMAudioProcessorEditor::refreshMeter()
     needle.showHoldNeedle = meter.getHoldMode() != 0.0f;
     needle.setMeterValues (level, led, hold);
     needle.repaintNeedleAreas();
-}
-
-void VelkTarnelMAudioProcessorEditor::timerCallback()
-{
-    {
-        const juce::ScopedTryLock lock (meter.getCallbackLock());
-
-        if (lock.isLocked())
-            refreshMeter();
-
-        // A change the change callback has not handled yet is not overwritten.
-        syncControls (! frontPanel->controlsChanged);
-    }
-
-    // Outside the try-lock: a due reload reads the store without holding up the audio thread.
-    tickSettingsReload();
 }
 } // namespace velk::tarnelm

@@ -1,8 +1,12 @@
-// One display tick of the stereo VU editor and the paint it causes, headless, while an
-// audio thread meters a tone: time per tick and the pixel area repainted per tick.
+// One display tick of a product's editor and the paint it causes, headless, while an audio
+// thread meters a tone: time per tick and the pixel area repainted per tick. Built once for
+// each product; its build names the editor (VELK_TICK_EDITOR, from VELK_TICK_EDITOR_HEADER),
+// its processor (VELK_TICK_PROCESSOR), the index of the "Hold" parameter
+// (VELK_TICK_HOLD_PARAMETER) and the benchmark's name (VELK_TICK_NAME).
 
 #include "EditorTestSupport.h"
-#include "orvid/VelkOrvidAudioProcessorEditor.h"
+
+#include VELK_TICK_EDITOR_HEADER
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +17,9 @@
 
 namespace
 {
+using Processor = VELK_TICK_PROCESSOR;
+using Editor = VELK_TICK_EDITOR;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
@@ -21,7 +28,7 @@ constexpr int blockSize = 256;
 class AudioThread
 {
 public:
-    explicit AudioThread (velk::orvid::VelkOrvidAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    explicit AudioThread (juce::AudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
 
     ~AudioThread()
     {
@@ -59,7 +66,7 @@ private:
         }
     }
 
-    velk::orvid::VelkOrvidAudioProcessor& processor;
+    juce::AudioProcessor& processor;
     std::atomic<bool> running { true };
     std::thread thread;
 };
@@ -69,15 +76,16 @@ void editorTick (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI gui;
     const bool backShown = state.range (0) != 0;
 
-    velk::orvid::VelkOrvidAudioProcessor processor;
+    Processor processor;
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.setParameter (1, 1.0f); // hold needles shown
+    processor.setParameter (VELK_TICK_HOLD_PARAMETER, 1.0f); // hold needles shown
 
     {
-        velk::orvid::VelkOrvidAudioProcessorEditor editor (processor);
+        Editor editor (processor);
         editor.stopTimer();
         velk::test::HeadlessScreen window (editor);
+        velk::test::deliverPendingMessages();
 
         if (backShown)
         {
@@ -101,6 +109,7 @@ void editorTick (benchmark::State& state)
 
     processor.releaseResources();
 }
-} // namespace
 
-BENCHMARK (editorTick)->ArgName ("back")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+const auto* const registered =
+    benchmark::RegisterBenchmark (VELK_TICK_NAME, editorTick)->ArgName ("back")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+} // namespace

@@ -108,22 +108,3 @@ void detector (benchmark::State& state)
 BENCHMARK (processBlockMono)->Arg (64)->Arg (512);
 BENCHMARK_TEMPLATE (detector, false)->Name ("monoKernel")->Arg (512);
 BENCHMARK_TEMPLATE (detector, true)->Name ("monoReference")->Arg (512);
-
-int main (int argc, char** argv)
-{
-    // The processor reads its stored defaults: keep them out of the user's folder.
-    const auto store = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getNonexistentChildFile ("velk_mono_benchmarks", "", false);
-    store.createDirectory();
-    ::setenv ("XDG_CONFIG_HOME", store.getFullPathName().toRawUTF8(), 1);
-
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    store.deleteRecursively();
-    return 0;
-}

@@ -208,22 +208,3 @@ BENCHMARK_TEMPLATE (ppmDetector, true)->Name ("ppmKernel")->ArgsProduct ({ { 256
 BENCHMARK_TEMPLATE (ppmDetector, false)->Name ("ppmReference")->Args ({ 512, 0 });
 BENCHMARK_TEMPLATE (ppmLive, false)->Name ("ppmKernelLive")->Arg (64)->Arg (512);
 BENCHMARK_TEMPLATE (ppmLive, true)->Name ("monoPpmKernel")->Arg (64)->Arg (512);
-
-int main (int argc, char** argv)
-{
-    // The processor reads and writes its stored defaults: keep them out of the user's folder.
-    const auto store = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getNonexistentChildFile ("velk_ppm_benchmarks", "", false);
-    store.createDirectory();
-    ::setenv ("XDG_CONFIG_HOME", store.getFullPathName().toRawUTF8(), 1);
-
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    store.deleteRecursively();
-    return 0;
-}

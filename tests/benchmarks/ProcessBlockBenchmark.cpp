@@ -124,22 +124,3 @@ BENCHMARK_CAPTURE (processBlockStereo, LR, 0.0f, Programme::music)->Arg (64)->Ar
 BENCHMARK_CAPTURE (processBlockStereo, MS, 1.0f, Programme::music)->Arg (64)->Arg (256)->Arg (512);
 BENCHMARK_CAPTURE (processBlockStereo, LR_overs, 0.0f, Programme::overs)->Arg (64)->Arg (256)->Arg (512);
 BENCHMARK_CAPTURE (processBlockStereo, MS_overs, 1.0f, Programme::overs)->Arg (64)->Arg (256)->Arg (512);
-
-int main (int argc, char** argv)
-{
-    // The processor reads and writes its stored defaults: keep them out of the user's folder.
-    const auto store = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getNonexistentChildFile ("velk_benchmarks", "", false);
-    store.createDirectory();
-    ::setenv ("XDG_CONFIG_HOME", store.getFullPathName().toRawUTF8(), 1);
-
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    store.deleteRecursively();
-    return 0;
-}

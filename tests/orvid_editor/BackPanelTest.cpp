@@ -33,15 +33,7 @@ juce::Slider& knob (BackPanel& panel, const char* name)
 //==============================================================================
 TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
 {
-    struct Case
-    {
-        const char* name;
-        juce::Rectangle<int> bounds;
-        double maximum, doubleClickValue;
-        int dragPixels;
-        juce::LookAndFeel* look;
-    };
-    const Case cases[] = {
+    const KnobSetUp cases[] = {
         { "backlight", { 195, 33, 43, 41 }, 4, 2, 112, &panel->backlightLook },
         { "integration", { 105, 33, 43, 41 }, 20, 10, 250, &panel->stepLook },
         { "reference", { 24, 34, 43, 41 }, 24, 12, 250, &panel->referenceLook },
@@ -52,20 +44,7 @@ TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
     };
 
     for (const auto& c : cases)
-    {
-        auto& s = knob (*panel, c.name);
-        EXPECT_EQ (s.getBounds(), c.bounds) << c.name;
-        EXPECT_EQ (s.getMinimum(), 0.0) << c.name;
-        EXPECT_EQ (s.getMaximum(), c.maximum) << c.name;
-        EXPECT_EQ (s.getInterval(), 1.0) << c.name;
-        EXPECT_EQ (s.getValue(), 0.0) << c.name;
-        EXPECT_EQ (s.getDoubleClickReturnValue(), c.doubleClickValue) << c.name;
-        EXPECT_EQ (s.getMouseDragSensitivity(), c.dragPixels) << c.name;
-        EXPECT_EQ (s.getTextBoxPosition(), juce::Slider::NoTextBox) << c.name;
-        EXPECT_EQ (&s.getLookAndFeel(), c.look) << c.name;
-        EXPECT_EQ (s.getSliderStyle(), std::string (c.name) == "midAtten" ? juce::Slider::LinearHorizontal
-                                                                          : juce::Slider::RotaryVerticalDrag) << c.name;
-    }
+        expectSetUp (knob (*panel, c.name), c);
 
     EXPECT_EQ (panel->integrationKnob->dragDistance, 250);
     EXPECT_EQ (panel->referenceKnob->dragDistance, 250);
@@ -97,15 +76,8 @@ TEST_F (BackPanelTest, EachControlReportsItsChangeAndTheThreeStepKnobsCommandFir
 
     for (const auto& c : cases)
     {
-        auto& s = knob (*panel, c.name);
-        s.setValue (c.start, juce::dontSendNotification);
-        reset();
-        events->dragUp (centreOf (s), c.dragPixels);
-
-        EXPECT_EQ (s.getValue(), c.expected) << c.name;
-        EXPECT_EQ (parent->log, c.log) << c.name;
-        EXPECT_TRUE (panel->controlsChanged) << c.name;
-        EXPECT_FALSE (panel->closeRequested) << c.name;
+        SCOPED_TRACE (c.name);
+        expectStepReports (knob (*panel, c.name), c.start, c.dragPixels, c.expected, c.log);
     }
 
     reset();
@@ -114,39 +86,19 @@ TEST_F (BackPanelTest, EachControlReportsItsChangeAndTheThreeStepKnobsCommandFir
     EXPECT_EQ (parent->log, Log { "change" });
     EXPECT_TRUE (panel->controlsChanged);
 
-    reset();
-    auto& mid = *panel->midAttenSwitch;
-    events->click (mid.getPosition() + juce::Point<int> ((int) mid.getPositionOfValue (2.0), 20));
-    EXPECT_EQ (mid.getValue(), 2.0);
-    EXPECT_EQ (parent->log, Log { "change" });
-    EXPECT_TRUE (panel->controlsChanged);
+    expectSwitchClickReports (*panel->midAttenSwitch, 2.0, 20);
 }
 
 TEST_F (BackPanelTest, AClickOnTheBackgroundAsksToTurnBack)
 {
-    struct Case
-    {
-        const char* what;
-        juce::Point<int> at;
-        bool closes;
-    };
-    const Case cases[] = {
+    expectClosesOnlyOnThePanelItself ({
         { "empty background", { 300, 20 }, true },
         { "version text", { 345, 92 }, true },
         { "integration label", { 126, 80 }, true },
         { "far corner", { 539, 166 }, true },
         { "integration knob", { 126, 53 }, false },
         { "over count knob", { 496, 129 }, false },
-    };
-
-    for (const auto& c : cases)
-    {
-        reset();
-        events->click (c.at);
-        EXPECT_EQ (panel->closeRequested, c.closes) << c.what;
-        EXPECT_EQ (parent->log, c.closes ? Log { "change" } : Log {}) << c.what;
-        EXPECT_FALSE (panel->controlsChanged) << c.what;
-    }
+    });
 }
 
 TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)
@@ -163,12 +115,8 @@ TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)
 
     for (const auto& c : cases)
     {
-        auto& s = knob (*panel, c.name);
-        s.setValue (c.start, juce::dontSendNotification);
-        reset();
-        events->doubleClick (centreOf (s));
-        EXPECT_EQ (s.getValue(), c.expected) << c.name;
-        EXPECT_TRUE (panel->controlsChanged) << c.name;
+        SCOPED_TRACE (c.name);
+        expectDoubleClickReturns (knob (*panel, c.name), c.start, c.expected);
     }
 }
 
@@ -198,21 +146,8 @@ TEST_F (BackPanelTest, DragDistancesCoverTheWholeRange)
     };
 
     for (const auto& c : cases)
-    {
-        auto& s = knob (*panel, c.name);
-        s.setValue (0.0, juce::dontSendNotification);
-        const auto at = centreOf (s);
-
-        events->move (at);
-        if (c.withShift)
-            events->setKeys (shift);
-
-        events->dragUp (at, c.pixels, c.withShift ? shift : juce::ModifierKeys());
-        EXPECT_EQ (s.getValue(), c.expected) << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
-
-        if (c.withShift)
-            events->setKeys ({});
-    }
+        EXPECT_EQ (dragFromZero (knob (*panel, c.name), c.pixels, c.withShift), c.expected)
+            << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
 }
 
 TEST_F (BackPanelTest, ReleasingShiftSnapsAFineStepBackSilently)
@@ -247,43 +182,16 @@ TEST_F (BackPanelTest, DrawsTheVersionAndTheThreeLabelsInTheirAreas)
     panel->holdText = "1.00s";
     const auto labelled = test::renderWhole (*panel);
 
-    struct Area
-    {
-        const char* what;
-        juce::Rectangle<int> area;
-    };
-    const Area areas[] = {
+    const std::vector<test::NamedArea> areas {
         { "reference", { 14, 73, 62, 14 } },
         { "integration", { 100, 72, 52, 14 } },
         { "hold", { 59, 147, 52, 14 } },
     };
-
-    int inside = 0;
-    for (const auto& a : areas)
-    {
-        const int changed = test::countDifferences (blank, labelled, a.area);
-        EXPECT_GT (changed, 10) << a.what;
-        inside += changed;
-    }
-    EXPECT_EQ (test::countDifferences (blank, labelled, blank.getBounds()), inside);
+    test::expectDifferencesOnlyIn (blank, labelled, areas);
 
     // The version text is there without any label, in the text colour.
     panel->referenceText = panel->integrationText = panel->holdText = {};
-    panel->setVisible (true);
-    for (int i = 0; i < panel->getNumChildComponents(); ++i)
-        panel->getChildComponent (i)->setVisible (false);
-
-    const auto background = juce::Image (panel->background);
-    const auto textOnly = test::renderWhole (*panel);
-    const juce::Rectangle<int> version (290, 84, 110, 14);
-    int textPixels = 0, outside = 0;
-    for (int y = 0; y < 167; ++y)
-        for (int x = 0; x < 540; ++x)
-            if (textOnly.getPixelAt (x, y).getARGB() != background.getPixelAt (x, y).withAlpha (1.0f).getARGB())
-                ++(version.contains (x, y) ? textPixels : outside);
-
-    EXPECT_GT (textPixels, 20);
-    EXPECT_EQ (outside, 0);
+    expectOnlyTheVersionTextIn ({ 290, 84, 110, 14 });
 }
 } // namespace
 } // namespace velk::orvid

@@ -34,24 +34,13 @@ TEST_F (FrontPanelTest, IsBuiltAsTheFaceOfTheMeter)
     EXPECT_TRUE (panel->integrationText.isEmpty());
     EXPECT_TRUE (panel->referenceText.isEmpty());
 
-    struct Child
-    {
-        juce::Component* component;
-        juce::Rectangle<int> bounds;
-    };
-    const Child children[] = {
+    test::expectChildren (*panel, {
         { panel->leftMeter.get(), { 12, 16, 250, 116 } },
         { panel->rightMeter.get(), { 277, 16, 250, 116 } },
         { panel->lrmsButton.get(), { 8, 142, 87, 24 } },
         { panel->holdSwitch.get(), { 433, 142, 87, 24 } },
         { panel->helpButton.get(), { 528, 0, 16, 14 } },
-    };
-    ASSERT_EQ (panel->getNumChildComponents(), 5);
-    for (int i = 0; i < 5; ++i)
-    {
-        EXPECT_EQ (panel->getChildComponent (i), children[i].component) << "child " << i;
-        EXPECT_EQ (children[i].component->getBounds(), children[i].bounds) << "child " << i;
-    }
+    });
 
     for (auto* meter : { panel->leftMeter.get(), panel->rightMeter.get() })
     {
@@ -81,141 +70,43 @@ TEST_F (FrontPanelTest, IsBuiltAsTheFaceOfTheMeter)
 TEST_F (FrontPanelTest, OnlyTheBareZoneBetweenTheSwitchesAsksToTurnAround)
 {
     openPanel();
-
-    struct Case
-    {
-        juce::Point<int> at;
-        bool flips;
-    };
-    const Case cases[] = {
+    expectFlipsOnlyInTheZone ({
         { { 216, 142 }, true }, { { 329, 166 }, true }, { { 270, 155 }, true },
         { { 215, 150 }, false }, { { 330, 150 }, false }, { { 250, 141 }, false },
-        { { 50, 150 }, false },  // the LR/MS switch takes its own click
-        { { 140, 60 }, false },  // a meter takes its own click
-    };
-
-    for (const auto& c : cases)
-    {
-        panel->flipRequested = false;
-        changes.count = 0;
-        events->click (c.at);
-
-        EXPECT_EQ (panel->flipRequested, c.flips) << c.at.toString();
-        if (c.flips)
-        {
-            EXPECT_EQ (changes.count, 1) << c.at.toString();
-            EXPECT_FALSE (panel->controlsChanged) << c.at.toString();
-        }
-    }
+        { { 50, 150 }, false, true }, // the LR/MS switch takes its own click
+        { { 140, 60 }, false },       // a meter takes its own click
+    });
 }
 
 TEST_F (FrontPanelTest, HelpButtonOpensTheStoredManualAndCountsAsAControlChange)
 {
-    const auto manual = folder.getChildFile ("manual.pdf");
-    ASSERT_TRUE (manual.replaceWithText ("manual"));
-
-    struct Case
-    {
-        const char* what;
-        bool stored;
-        juce::String path;
-        std::vector<juce::String> expected;
-    };
-    const Case cases[] = {
-        { "no stored path", false, {}, {} },
-        { "empty path", true, "", {} },
-        { "a relative path", true, "manual.pdf", {} },
-        { "a missing file", true, folder.getChildFile ("gone.pdf").getFullPathName(), {} },
-        { "the manual", true, manual.getFullPathName(), { manual.getFullPathName() } },
-    };
-
-    for (const auto& c : cases)
-    {
-        if (c.stored)
-            platform::writeStoredValue (manualPathValue, c.path);
-
-        openPanel();
-        opened.clear();
-        events->click ({ 532, 6 });
-
-        EXPECT_TRUE (panel->controlsChanged) << c.what;
-        EXPECT_EQ (changes.count, 1) << c.what;
-        EXPECT_EQ (opened, c.expected) << c.what;
-
-        events.reset();
-        panel.reset();
-        changes.count = 0;
-    }
+    expectHelpButtonOpensTheStoredManual ({ 532, 6 });
 }
 
 TEST_F (FrontPanelTest, ManualPathIsReadWhenThePanelIsBuilt)
 {
-    const auto manual = folder.getChildFile ("manual.pdf");
-    ASSERT_TRUE (manual.replaceWithText ("manual"));
-    openPanel();
-
-    platform::writeStoredValue (manualPathValue, manual.getFullPathName());
-    events->click ({ 532, 6 });
-    EXPECT_TRUE (opened.empty());
+    expectManualPathReadWhenBuilt ({ 532, 6 });
 }
 
 TEST_F (FrontPanelTest, SwitchesReportTheirChangeAndLeaveTheFaceToTheEditor)
 {
     openPanel();
-
-    events->click ({ 50, 150 });
-    EXPECT_TRUE (panel->lrmsButton->getToggleState());
-    EXPECT_TRUE (panel->controlsChanged);
-    EXPECT_EQ (changes.count, 1);
-    EXPECT_FALSE (panel->flipRequested);
-    EXPECT_EQ (panel->background.getPixelData(), panel->backgroundLr.getPixelData());
-
-    events->click ({ 50, 150 });
-    EXPECT_FALSE (panel->lrmsButton->getToggleState());
-    EXPECT_EQ (changes.count, 2);
+    expectLrmsSwitchLeavesTheFaceToTheEditor ({ 50, 150 });
 }
 
 TEST_F (FrontPanelTest, DoubleClickReturnsTheHoldSwitchToOff)
 {
     openPanel();
-    auto& hold = *panel->holdSwitch;
-
-    for (const double start : { 1.0, 2.0 })
-    {
-        hold.setValue (start, juce::dontSendNotification);
-        panel->controlsChanged = false;
-        changes.count = 0;
-
-        // At the switch's own position, so the first press leaves it where it is.
-        const auto at = hold.getBounds().getPosition()
-                        + juce::Point<int> ((int) hold.getPositionOfValue (start), hold.getHeight() / 2);
-        events->doubleClick (at);
-
-        EXPECT_EQ (hold.getValue(), 0.0) << start;
-        EXPECT_TRUE (panel->controlsChanged) << start;
-        EXPECT_EQ (changes.count, 1) << start;
-    }
+    expectDoubleClickTurnsTheHoldSwitchOff();
 }
 
 TEST_F (FrontPanelTest, PaintsItsBackgroundUnscaled)
 {
     openPanel();
-    panel->leftMeter->setVisible (false);
-    panel->rightMeter->setVisible (false);
-    panel->lrmsButton->setVisible (false);
-    panel->holdSwitch->setVisible (false);
-    panel->helpButton->setVisible (false);
-
     const auto artwork = juce::ImageFileFormat::loadFrom (VelkArt::frontMsImage_png, (size_t) VelkArt::frontMsImage_pngSize);
     panel->background = panel->backgroundMs;
 
-    juce::Image rendered (juce::Image::ARGB, 540, 167, true);
-    {
-        juce::Graphics g (rendered);
-        panel->paintEntireComponent (g, true);
-    }
-
-    EXPECT_EQ (test::countDifferences (rendered, artwork, rendered.getBounds()), 0);
+    EXPECT_EQ (differencesFromArtworkAlone (artwork), 0);
 }
 } // namespace
 } // namespace velk::orvid

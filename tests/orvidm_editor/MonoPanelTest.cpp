@@ -36,22 +36,11 @@ TEST_F (MonoFrontPanelTest, IsBuiltAsTheNarrowFace)
     EXPECT_FALSE (panel->flipRequested);
     EXPECT_FALSE (panel->controlsChanged);
 
-    struct Child
-    {
-        juce::Component* component;
-        juce::Rectangle<int> bounds;
-    };
-    const Child children[] = {
+    test::expectChildren (*panel, {
         { panel->meter.get(), { 12, 16, 250, 116 } },
         { panel->helpButton.get(), { 262, 0, 16, 14 } },
         { panel->holdSwitch.get(), { 167, 142, 87, 24 } },
-    };
-    ASSERT_EQ (panel->getNumChildComponents(), 3);
-    for (int i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ (panel->getChildComponent (i), children[i].component) << "child " << i;
-        EXPECT_EQ (children[i].component->getBounds(), children[i].bounds) << "child " << i;
-    }
+    });
 
     const auto& m = *panel->meter;
     EXPECT_EQ (m.pivotX, 128.0f);
@@ -78,56 +67,23 @@ TEST_F (MonoFrontPanelTest, IsBuiltAsTheNarrowFace)
 TEST_F (MonoFrontPanelTest, OnlyTheLowerLeftZoneAsksToTurnAround)
 {
     openPanel();
-
-    struct Case
-    {
-        juce::Point<int> at;
-        bool flips;
-    };
-    const Case cases[] = {
+    expectFlipsOnlyInTheZone ({
         { { 5, 142 }, true }, { { 123, 166 }, true }, { { 60, 155 }, true },
         { { 4, 150 }, false }, { { 124, 150 }, false }, { { 60, 141 }, false },
-        { { 210, 154 }, false }, // the hold switch takes its own click
-        { { 266, 6 }, false },   // so does the help button
-        { { 140, 60 }, false },  // and the meter
-    };
-
-    for (const auto& c : cases)
-    {
-        panel->flipRequested = false;
-        changes.count = 0;
-        events->click (c.at);
-
-        EXPECT_EQ (panel->flipRequested, c.flips) << c.at.toString();
-        if (c.flips)
-        {
-            EXPECT_EQ (changes.count, 1) << c.at.toString();
-            EXPECT_FALSE (panel->controlsChanged) << c.at.toString();
-        }
-    }
+        { { 210, 154 }, false, true }, // the hold switch takes its own click
+        { { 266, 6 }, false, true },   // so does the help button
+        { { 140, 60 }, false },        // and the meter
+    });
 }
 
 TEST_F (MonoFrontPanelTest, HelpButtonOpensTheStoredManualAndCountsAsAControlChange)
 {
-    const auto manual = folder.getChildFile ("manual.pdf");
-    ASSERT_TRUE (manual.replaceWithText ("manual"));
+    expectHelpButtonOpensTheStoredManual ({ 266, 6 });
+}
 
-    for (const bool stored : { false, true })
-    {
-        if (stored)
-            platform::writeStoredValue (manualPathValue, manual.getFullPathName());
-
-        openPanel();
-        events->click ({ 266, 6 });
-        EXPECT_TRUE (panel->controlsChanged);
-        EXPECT_EQ (changes.count, 1);
-        EXPECT_EQ (opened, stored ? std::vector<juce::String> { manual.getFullPathName() } : std::vector<juce::String> {});
-
-        events.reset();
-        panel.reset();
-        changes.count = 0;
-        opened.clear();
-    }
+TEST_F (MonoFrontPanelTest, ManualPathIsReadWhenThePanelIsBuilt)
+{
+    expectManualPathReadWhenBuilt ({ 266, 6 });
 }
 
 TEST_F (MonoFrontPanelTest, HoldSwitchReportsItsChange)
@@ -152,17 +108,8 @@ TEST_F (MonoFrontPanelTest, HoldSwitchReportsItsChange)
 TEST_F (MonoFrontPanelTest, PaintsItsBackgroundUnscaled)
 {
     openPanel();
-    for (auto* child : { (juce::Component*) panel->meter.get(), (juce::Component*) panel->holdSwitch.get(),
-                         (juce::Component*) panel->helpButton.get() })
-        child->setVisible (false);
-
     const auto artwork = juce::ImageFileFormat::loadFrom (VelkArt::monoFrontImage_png, (size_t) VelkArt::monoFrontImage_pngSize);
-    juce::Image rendered (juce::Image::ARGB, 274, 167, true);
-    {
-        juce::Graphics g (rendered);
-        panel->paintEntireComponent (g, true);
-    }
-    EXPECT_EQ (test::countDifferences (rendered, artwork, rendered.getBounds()), 0);
+    EXPECT_EQ (differencesFromArtworkAlone (artwork), 0);
 }
 
 //==============================================================================

@@ -51,15 +51,7 @@ TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
     EXPECT_EQ (panel->background.getWidth(), 540);
     EXPECT_EQ (panel->background.getHeight(), 167);
 
-    struct Case
-    {
-        const char* name;
-        juce::Rectangle<int> bounds;
-        double maximum, doubleClickValue;
-        int dragPixels;
-        juce::LookAndFeel* look;
-    };
-    const Case cases[] = {
+    const KnobSetUp cases[] = {
         { "reference", { 24, 34, 43, 41 }, 24, 12, 250, &panel->referenceLook },
         { "integration", { 136, 33, 43, 41 }, 20, 10, 250, &panel->stepLook },
         { "hold", { 80, 109, 43, 41 }, 20, 10, 250, &panel->stepLook },
@@ -74,21 +66,9 @@ TEST_F (BackPanelTest, ControlsSitOnTheArtworkWithTheirRangesAndDistances)
 
     for (int i = 0; i < 7; ++i)
     {
-        const auto& c = cases[i];
-        SCOPED_TRACE (c.name);
-        auto& s = knob (c.name);
-        EXPECT_EQ (panel->getChildComponent (i), &s);
-        EXPECT_EQ (s.getBounds(), c.bounds);
-        EXPECT_EQ (s.getMinimum(), 0.0);
-        EXPECT_EQ (s.getMaximum(), c.maximum);
-        EXPECT_EQ (s.getInterval(), 1.0);
-        EXPECT_EQ (s.getValue(), 0.0);
-        EXPECT_EQ (s.getDoubleClickReturnValue(), c.doubleClickValue);
-        EXPECT_EQ (s.getMouseDragSensitivity(), c.dragPixels);
-        EXPECT_EQ (s.getTextBoxPosition(), juce::Slider::NoTextBox);
-        EXPECT_EQ (&s.getLookAndFeel(), c.look);
-        EXPECT_EQ (s.getSliderStyle(), std::string (c.name) == "midAtten" ? juce::Slider::LinearHorizontal
-                                                                          : juce::Slider::RotaryVerticalDrag);
+        auto& s = knob (cases[i].name);
+        EXPECT_EQ (panel->getChildComponent (i), &s) << cases[i].name;
+        expectSetUp (s, cases[i]);
     }
 
     EXPECT_EQ (panel->referenceKnob->dragDistance, 250.0f);
@@ -123,55 +103,24 @@ TEST_F (BackPanelTest, EachControlReportsItsChangeAndTheFourTimeAndLevelKnobsCom
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto& s = knob (c.name);
-        s.setValue (c.start, juce::dontSendNotification);
-        reset();
-        events->dragUp (centreOf (s), c.dragPixels);
-
-        EXPECT_EQ (s.getValue(), c.expected);
-        EXPECT_EQ (parent->log, c.log);
-        EXPECT_TRUE (panel->controlsChanged);
-        EXPECT_FALSE (panel->closeRequested);
+        expectStepReports (knob (c.name), c.start, c.dragPixels, c.expected, c.log);
     }
 
-    reset();
-    auto& mid = *panel->midAttenSwitch;
-    events->click (mid.getPosition() + juce::Point<int> ((int) mid.getPositionOfValue (2.0), 33));
-    EXPECT_EQ (mid.getValue(), 2.0);
-    EXPECT_EQ (parent->log, Log { "change" });
-    EXPECT_TRUE (panel->controlsChanged);
+    expectSwitchClickReports (*panel->midAttenSwitch, 2.0, 33);
     EXPECT_FALSE (panel->closeRequested);
 }
 
 TEST_F (BackPanelTest, AClickOnThePanelItselfAsksToTurnBack)
 {
-    struct Case
-    {
-        const char* what;
-        juce::Point<int> at;
-        bool closes;
-    };
-    const Case cases[] = {
+    expectClosesOnlyOnThePanelItself ({
         { "empty background", { 300, 20 }, true },
         { "version text", { 335, 92 }, true },
         { "hold label", { 100, 155 }, true },
         { "far corner", { 539, 166 }, true },
         { "reference knob", { 45, 54 }, false },
         { "return knob", { 213, 129 }, false },
-        { "mid attenuation switch", { 235, 67 }, false },
-    };
-
-    for (const auto& c : cases)
-    {
-        reset();
-        events->click (c.at);
-        EXPECT_EQ (panel->closeRequested, c.closes) << c.what;
-        if (c.closes)
-        {
-            EXPECT_EQ (parent->log, Log { "change" }) << c.what;
-            EXPECT_FALSE (panel->controlsChanged) << c.what;
-        }
-    }
+        { "mid attenuation switch", { 235, 67 }, false, true },
+    });
 }
 
 TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)
@@ -188,12 +137,8 @@ TEST_F (BackPanelTest, DoubleClickReturnsEachControlToItsValue)
 
     for (const auto& c : cases)
     {
-        auto& s = knob (c.name);
-        s.setValue (c.start, juce::dontSendNotification);
-        reset();
-        events->doubleClick (centreOf (s));
-        EXPECT_EQ (s.getValue(), c.expected) << c.name;
-        EXPECT_TRUE (panel->controlsChanged) << c.name;
+        SCOPED_TRACE (c.name);
+        expectDoubleClickReturns (knob (c.name), c.start, c.expected);
     }
 }
 
@@ -223,21 +168,8 @@ TEST_F (BackPanelTest, DragDistancesCoverTheWholeRange)
     };
 
     for (const auto& c : cases)
-    {
-        auto& s = knob (c.name);
-        s.setValue (0.0, juce::dontSendNotification);
-        const auto at = centreOf (s);
-
-        events->move (at);
-        if (c.withShift)
-            events->setKeys (shift);
-
-        events->dragUp (at, c.pixels, c.withShift ? shift : juce::ModifierKeys());
-        EXPECT_NEAR (s.getValue(), c.expected, 1.0e-9) << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
-
-        if (c.withShift)
-            events->setKeys ({});
-    }
+        EXPECT_NEAR (dragFromZero (knob (c.name), c.pixels, c.withShift), c.expected, 1.0e-9)
+            << c.name << " dragged " << c.pixels << (c.withShift ? " with Shift" : "");
 }
 
 TEST_F (BackPanelTest, ReferenceMovesInTenthsWithShiftAndSnapsBackWhenReleased)
@@ -338,46 +270,20 @@ TEST_F (BackPanelTest, DrawsTheVersionAndTheFourLabelsInTheirAreas)
     const auto labelled = test::renderWhole (*panel);
     test::saveRender (labelled, "tarnel_back_panel_labels");
 
-    struct Area
-    {
-        const char* what;
-        juce::Rectangle<int> area;
-    };
-    const Area areas[] = {
+    const std::vector<test::NamedArea> areas {
         { "reference", { 14, 73, 62, 14 } },
         { "integration", { 132, 72, 52, 14 } },
         { "return", { 187, 147, 52, 14 } },
         { "hold", { 75, 147, 52, 14 } },
     };
-
-    int inside = 0;
-    for (const auto& a : areas)
-    {
-        const int changed = test::countDifferences (blank, labelled, a.area);
-        EXPECT_GT (changed, 10) << a.what;
-        inside += changed;
-    }
-    EXPECT_EQ (test::countDifferences (blank, labelled, blank.getBounds()), inside);
+    test::expectDifferencesOnlyIn (blank, labelled, areas);
 
     // The hold label lies left of the return label on the same line.
     EXPECT_LT (areas[3].area.getRight(), areas[2].area.getX() + 1);
 
     // The version text is there without any label, in its area only.
     panel->referenceText = panel->integrationText = panel->returnText = panel->holdText = {};
-    for (int i = 0; i < panel->getNumChildComponents(); ++i)
-        panel->getChildComponent (i)->setVisible (false);
-
-    const auto background = juce::Image (panel->background);
-    const auto textOnly = test::renderWhole (*panel);
-    const juce::Rectangle<int> version (280, 84, 110, 14);
-    int textPixels = 0, outside = 0;
-    for (int y = 0; y < 167; ++y)
-        for (int x = 0; x < 540; ++x)
-            if (textOnly.getPixelAt (x, y).getARGB() != background.getPixelAt (x, y).withAlpha (1.0f).getARGB())
-                ++(version.contains (x, y) ? textPixels : outside);
-
-    EXPECT_GT (textPixels, 20);
-    EXPECT_EQ (outside, 0);
+    expectOnlyTheVersionTextIn ({ 280, 84, 110, 14 });
 }
 } // namespace
 } // namespace velk::tarnel

@@ -32,24 +32,13 @@ TEST_F (FrontPanelTest, IsBuiltAsTheFaceOfTheMeter)
     EXPECT_FALSE (panel->flipRequested);
     EXPECT_FALSE (panel->controlsChanged);
 
-    struct Child
-    {
-        juce::Component* component;
-        juce::Rectangle<int> bounds;
-    };
-    const Child children[] = {
+    test::expectChildren (*panel, {
         { panel->leftMeter.get(), { 12, 16, 250, 115 } },
         { panel->rightMeter.get(), { 277, 16, 250, 115 } },
         { panel->lrmsButton.get(), { 8, 142, 87, 24 } },
         { panel->holdSwitch.get(), { 433, 142, 87, 24 } },
         { panel->helpButton.get(), { 528, 0, 16, 14 } },
-    };
-    ASSERT_EQ (panel->getNumChildComponents(), 5);
-    for (int i = 0; i < 5; ++i)
-    {
-        EXPECT_EQ (panel->getChildComponent (i), children[i].component) << "child " << i;
-        EXPECT_EQ (children[i].component->getBounds(), children[i].bounds) << "child " << i;
-    }
+    });
 
     EXPECT_EQ (panel->leftMeter->pivotX, 126.0f);
     EXPECT_EQ (panel->rightMeter->pivotX, 127.0f);
@@ -89,31 +78,12 @@ TEST_F (FrontPanelTest, IsBuiltAsTheFaceOfTheMeter)
 TEST_F (FrontPanelTest, OnlyTheBareZoneBetweenTheSwitchesAsksToTurnAround)
 {
     openPanel();
-
-    struct Case
-    {
-        juce::Point<int> at;
-        bool flips;
-        bool control; // a control takes the click and reports it
-    };
-    const Case cases[] = {
-        { { 216, 142 }, true, false }, { { 329, 166 }, true, false }, { { 270, 155 }, true, false },
-        { { 215, 150 }, false, false }, { { 330, 150 }, false, false }, { { 300, 141 }, false, false },
-        { { 50, 150 }, false, true },   // the LR/MS switch takes its own click
-        { { 140, 60 }, false, false },  // a meter takes its own click
-    };
-
-    for (const auto& c : cases)
-    {
-        panel->flipRequested = false;
-        panel->controlsChanged = false;
-        changes.count = 0;
-        events->click (c.at);
-
-        EXPECT_EQ (panel->flipRequested, c.flips) << c.at.toString();
-        EXPECT_EQ (changes.count, c.flips || c.control ? 1 : 0) << c.at.toString();
-        EXPECT_EQ (panel->controlsChanged, c.control) << c.at.toString();
-    }
+    expectFlipsOnlyInTheZone ({
+        { { 216, 142 }, true }, { { 329, 166 }, true }, { { 270, 155 }, true },
+        { { 215, 150 }, false }, { { 330, 150 }, false }, { { 300, 141 }, false },
+        { { 50, 150 }, false, true }, // the LR/MS switch takes its own click
+        { { 140, 60 }, false },       // a meter takes its own click
+    });
 
     // The meter took its click as a request to restart the held values.
     EXPECT_TRUE (panel->leftMeter->holdResetRequested);
@@ -123,65 +93,24 @@ TEST_F (FrontPanelTest, OnlyTheBareZoneBetweenTheSwitchesAsksToTurnAround)
 
 TEST_F (FrontPanelTest, HelpButtonOpensTheStoredManualAndCountsAsAControlChange)
 {
-    const auto manual = folder.getChildFile ("manual.pdf");
-    ASSERT_TRUE (manual.replaceWithText ("manual"));
+    expectHelpButtonOpensTheStoredManual ({ 532, 6 });
+}
 
-    struct Case
-    {
-        const char* what;
-        bool stored;
-        juce::String path;
-        std::vector<juce::String> expected;
-    };
-    const Case cases[] = {
-        { "no stored path", false, {}, {} },
-        { "a missing file", true, folder.getChildFile ("gone.pdf").getFullPathName(), {} },
-        { "the manual", true, manual.getFullPathName(), { manual.getFullPathName() } },
-    };
-
-    for (const auto& c : cases)
-    {
-        if (c.stored)
-            platform::writeStoredValue (manualPathValue, c.path);
-
-        openPanel();
-        opened.clear();
-        events->click ({ 532, 6 });
-
-        EXPECT_TRUE (panel->controlsChanged) << c.what;
-        EXPECT_EQ (changes.count, 1) << c.what;
-        EXPECT_EQ (opened, c.expected) << c.what;
-
-        events.reset();
-        panel.reset();
-        changes.count = 0;
-    }
+TEST_F (FrontPanelTest, ManualPathIsReadWhenThePanelIsBuilt)
+{
+    expectManualPathReadWhenBuilt ({ 532, 6 });
 }
 
 TEST_F (FrontPanelTest, LrmsSwitchReportsItsChangeAndLeavesTheFaceToTheEditor)
 {
     openPanel();
-
-    events->click ({ 50, 150 });
-    EXPECT_TRUE (panel->lrmsButton->getToggleState());
-    EXPECT_TRUE (panel->controlsChanged);
-    EXPECT_EQ (changes.count, 1);
-    EXPECT_FALSE (panel->flipRequested);
-    EXPECT_EQ (panel->background.getPixelData(), panel->backgroundLr.getPixelData());
-
-    events->click ({ 50, 150 });
-    EXPECT_FALSE (panel->lrmsButton->getToggleState());
-    EXPECT_EQ (changes.count, 2);
+    expectLrmsSwitchLeavesTheFaceToTheEditor ({ 50, 150 });
 }
 
 TEST_F (FrontPanelTest, HoldSwitchMovesReachTheEditorInOneBroadcastAndDoubleClickTurnsItOff)
 {
     openPanel();
     auto& hold = *panel->holdSwitch;
-    const auto positionOf = [&hold] (double value)
-    {
-        return hold.getBounds().getPosition() + juce::Point<int> ((int) hold.getPositionOfValue (value), hold.getHeight() / 2);
-    };
 
     // Two moves before the message loop runs: one change callback.
     hold.setValue (1.0, juce::sendNotificationSync);
@@ -190,26 +119,12 @@ TEST_F (FrontPanelTest, HoldSwitchMovesReachTheEditorInOneBroadcastAndDoubleClic
     test::deliverPendingMessages();
     EXPECT_EQ (changes.count, 1);
 
-    for (const double start : { 1.0, 2.0 })
-    {
-        hold.setValue (start, juce::dontSendNotification);
-        panel->controlsChanged = false;
-        changes.count = 0;
-
-        events->doubleClick (positionOf (start));
-
-        EXPECT_EQ (hold.getValue(), 0.0) << start;
-        EXPECT_TRUE (panel->controlsChanged) << start;
-        EXPECT_EQ (changes.count, 1) << start;
-    }
+    expectDoubleClickTurnsTheHoldSwitchOff();
 }
 
 TEST_F (FrontPanelTest, PaintsEitherFaceUnscaledWithoutABacklight)
 {
     openPanel();
-
-    for (int i = 0; i < panel->getNumChildComponents(); ++i)
-        panel->getChildComponent (i)->setVisible (false);
 
     struct Case
     {
@@ -227,14 +142,7 @@ TEST_F (FrontPanelTest, PaintsEitherFaceUnscaledWithoutABacklight)
     {
         panel->background = c.image;
         const auto artwork = juce::ImageFileFormat::loadFrom (c.png, (size_t) c.size);
-
-        juce::Image rendered (juce::Image::ARGB, 540, 167, true);
-        {
-            juce::Graphics g (rendered);
-            panel->paintEntireComponent (g, true);
-        }
-
-        EXPECT_EQ (test::countDifferences (rendered, artwork, rendered.getBounds()), 0) << c.face;
+        EXPECT_EQ (differencesFromArtworkAlone (artwork), 0) << c.face;
     }
 }
 } // namespace

@@ -3,46 +3,23 @@
 #include "MeteredProduct.h"
 #include "MonoPpmTestSupport.h"
 
-#include "common/BlockInterpolation.h"
-#include "common/OverLed.h"
 #include "tarnelm/MonoPpmSettings.h"
 
 namespace velk::layouts
 {
 const MeteredProduct& meteredProduct()
 {
-    using tarnelm::VelkTarnelMAudioProcessor;
     using A = tarnelm::MonoProcessorTestAccess;
 
-    static const MeteredProduct product {
+    static const MeteredProduct product = meteredProductOf<tarnelm::VelkTarnelMAudioProcessor, A> (
         "Velk TarnelM",
-        [] { return std::make_unique<VelkTarnelMAudioProcessor>(); },
         [] { tarnelm::resetMonoSettingsForTests(); },
-        [] (juce::AudioProcessor& processor)
+        [] (tarnelm::VelkTarnelMAudioProcessor& p, float fraction, std::vector<MeterValue>& values)
         {
-            auto& p = static_cast<VelkTarnelMAudioProcessor&> (processor);
-            const float fraction = elapsedFraction (juce::Time::getMillisecondCounter(), A::blockStartTime (p), A::blockDuration (p));
-            bool latched = false;
-
-            std::vector<MeterValue> values {
-                { "fraction", fraction },
-                { "shown level", p.displayLevel (fraction) },
-                { "shown hold", p.displayHold (fraction) },
-                { "over LED", decideOverLed (A::overCount (p), tarnelm::monoPpmSettings.overCountLimit, latched, ledOff) },
-                { "level", A::level (p).get() },
-                { "hold", A::hold (p).get() },
-                { "hold age", (double) A::holdAge (p).get() },
-                { "over count", A::overCount (p) },
-                { "level snapshot", A::levelSnapshot (p) },
-                { "hold snapshot", A::holdSnapshot (p) },
-                { "Infinity maximum", A::infiniteMax (p).get() },
-                { "block duration", A::blockDuration (p) },
-                { "block start", A::blockStartTime (p) },
-            };
-            return values;
+            appendMonoDisplay<A> (values, p, fraction, A::overCount (p), tarnelm::monoPpmSettings.overCountLimit,
+                                  A::level (p).get(), A::hold (p).get(), (double) A::holdAge (p).get());
         },
-        "level"
-    };
+        "level");
     return product;
 }
 } // namespace velk::layouts
