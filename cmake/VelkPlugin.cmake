@@ -26,6 +26,38 @@ set(VELK_JUCE_MODULES
     juce::juce_data_structures
     juce::juce_core)
 
+# JUCE's module sources compile once, into velk_juce, for every product: they read none of a
+# product's own definitions on Linux, only the plug-in format switches, which all four share.
+# Only JUCE's plug-in client code (in each product's shared code and its VST target) is
+# compiled for each product. The switches are spelt as juce_add_plugin spells them, so a
+# product sees each of them once.
+set(VELK_JUCE_PLUGIN_DEFINITIONS
+    JucePlugin_Build_AU=0
+    JucePlugin_Build_AUv3=0
+    JucePlugin_Build_AAX=0
+    JucePlugin_Build_LV2=0
+    JucePlugin_Build_Standalone=0
+    JucePlugin_Build_Unity=0
+    JucePlugin_Build_VST=1
+    JucePlugin_Build_VST3=0
+    JucePlugin_Enable_ARA=0
+    JUCE_STANDALONE_APPLICATION=JucePlugin_Build_Standalone
+    JUCE_SHARED_CODE=1)
+
+add_library(velk_juce STATIC)
+target_link_libraries(velk_juce PRIVATE ${VELK_JUCE_MODULES} juce::juce_recommended_config_flags)
+target_compile_definitions(velk_juce PRIVATE ${VELK_JUCE_DEFINITIONS} ${VELK_JUCE_PLUGIN_DEFINITIONS})
+set_target_properties(velk_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+# Its users take JUCE's headers and every definition it was compiled with from here, and
+# link its libraries, without compiling the module sources again.
+target_include_directories(velk_juce SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+target_include_directories(velk_juce INTERFACE $<TARGET_PROPERTY:velk_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(velk_juce INTERFACE $<TARGET_PROPERTY:velk_juce,COMPILE_DEFINITIONS>)
+
 include("${CMAKE_CURRENT_LIST_DIR}/../platform/sources.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../common/sources.cmake")
 
@@ -58,9 +90,8 @@ function(velk_add_vst2_plugin target)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_definitions(${target} PUBLIC ${VELK_JUCE_DEFINITIONS})
 
-    # JUCE is compiled once, into this shared-code target. Its users (the plug-in and the
-    # tests) take JUCE's headers and this target's definitions from here and link the JUCE
-    # compiled here, instead of compiling the module sources again.
+    # JUCE comes compiled from velk_juce. The shared code's users (the plug-in and the
+    # tests) take JUCE's headers and this target's definitions from here.
     # The sanitizer trees hold their own test programs to no warning rule.
     if(VELK_SANITIZER)
         set(warnings_scope PRIVATE)
@@ -68,8 +99,7 @@ function(velk_add_vst2_plugin target)
         set(warnings_scope PUBLIC)
     endif()
     target_link_libraries(${target}
-        PRIVATE ${VELK_JUCE_MODULES}
-        PUBLIC juce::juce_recommended_config_flags
+        PUBLIC velk_juce juce::juce_recommended_config_flags
         ${warnings_scope} juce::juce_recommended_warning_flags)
     target_include_directories(${target} SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
