@@ -41,7 +41,6 @@ set(VELK_JUCE_PLUGIN_DEFINITIONS
     JucePlugin_Build_VST=1
     JucePlugin_Build_VST3=0
     JucePlugin_Enable_ARA=0
-    JUCE_STANDALONE_APPLICATION=JucePlugin_Build_Standalone
     JUCE_SHARED_CODE=1)
 
 add_library(velk_juce STATIC)
