@@ -26,15 +26,73 @@ set(VELK_JUCE_MODULES
     juce::juce_data_structures
     juce::juce_core)
 
+# JUCE's module sources compile once, into velk_juce, for every product: they read none of a
+# product's own definitions on Linux, only the plug-in format switches, which all four share.
+# Only JUCE's plug-in client code (in each product's shared code and its VST target) is
+# compiled for each product. The switches are spelt as juce_add_plugin spells them, so a
+# product sees each of them once.
+set(VELK_JUCE_PLUGIN_DEFINITIONS
+    JucePlugin_Build_AU=0
+    JucePlugin_Build_AUv3=0
+    JucePlugin_Build_AAX=0
+    JucePlugin_Build_LV2=0
+    JucePlugin_Build_Standalone=0
+    JucePlugin_Build_Unity=0
+    JucePlugin_Build_VST=1
+    JucePlugin_Build_VST3=0
+    JucePlugin_Enable_ARA=0
+    JUCE_SHARED_CODE=1)
+
+add_library(velk_juce STATIC)
+# Debian's JUCE decodes images with the system's libpng and libjpeg, which JUCE links only into
+# the targets its own functions create; they come after velk_juce on a link line this way.
+target_link_libraries(velk_juce PRIVATE ${VELK_JUCE_MODULES} juce::juce_recommended_config_flags
+    juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+target_compile_definitions(velk_juce PRIVATE ${VELK_JUCE_DEFINITIONS} ${VELK_JUCE_PLUGIN_DEFINITIONS})
+set_target_properties(velk_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+# Its users take JUCE's headers and every definition it was compiled with from here, and
+# link its libraries, without compiling the module sources again.
+target_include_directories(velk_juce SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+target_include_directories(velk_juce INTERFACE $<TARGET_PROPERTY:velk_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(velk_juce INTERFACE $<TARGET_PROPERTY:velk_juce,COMPILE_DEFINITIONS>)
+
 include("${CMAKE_CURRENT_LIST_DIR}/../platform/sources.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../common/sources.cmake")
 
+# The sanitizer trees hold their own test programs to no warning rule.
+if(VELK_SANITIZER)
+    set(VELK_WARNINGS_SCOPE PRIVATE)
+else()
+    set(VELK_WARNINGS_SCOPE PUBLIC)
+endif()
+
+# Our platform layer and the code every product shares read no product's definitions either:
+# they compile once, into velk_common, made with the first product (the artwork target
+# exists by then).
+function(_velk_add_common)
+    add_library(velk_common STATIC ${VELK_PLATFORM_SOURCES} ${VELK_COMMON_SOURCES})
+    target_include_directories(velk_common PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(velk_common
+        PUBLIC velk_juce juce::juce_recommended_config_flags
+        ${VELK_WARNINGS_SCOPE} juce::juce_recommended_warning_flags)
+    if(TARGET VelkArtwork)
+        target_link_libraries(velk_common PUBLIC VelkArtwork)
+    endif()
+endfunction()
+
 # velk_add_vst2_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> SOURCES <files...>)
 #
-# Builds one VST 2.4 deliverable. The static shared-code target <target> holds JUCE, our
-# platform layer and the product's code, so tests link it directly.
+# Builds one VST 2.4 deliverable. The static shared-code target <target> holds the product's
+# code and links JUCE, our platform layer and the shared code, so tests link it directly.
 function(velk_add_vst2_plugin target)
     cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE" "SOURCES" ${ARGN})
+    if(NOT TARGET velk_common)
+        _velk_add_common()
+    endif()
 
     juce_add_plugin(${target}
         PRODUCT_NAME "${ARG_PRODUCT_NAME}"
@@ -54,23 +112,15 @@ function(velk_add_vst2_plugin target)
         VST2_CATEGORY kPlugCategEffect
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
-    target_sources(${target} PRIVATE ${VELK_PLATFORM_SOURCES} ${VELK_COMMON_SOURCES} ${ARG_SOURCES})
+    target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_definitions(${target} PUBLIC ${VELK_JUCE_DEFINITIONS})
 
-    # JUCE is compiled once, into this shared-code target. Its users (the plug-in and the
-    # tests) take JUCE's headers and this target's definitions from here and link the JUCE
-    # compiled here, instead of compiling the module sources again.
-    # The sanitizer trees hold their own test programs to no warning rule.
-    if(VELK_SANITIZER)
-        set(warnings_scope PRIVATE)
-    else()
-        set(warnings_scope PUBLIC)
-    endif()
+    # JUCE comes compiled from velk_juce. The shared code's users (the plug-in and the
+    # tests) take JUCE's headers and this target's definitions from here.
     target_link_libraries(${target}
-        PRIVATE ${VELK_JUCE_MODULES}
-        PUBLIC juce::juce_recommended_config_flags
-        ${warnings_scope} juce::juce_recommended_warning_flags)
+        PUBLIC velk_common velk_juce juce::juce_recommended_config_flags
+        ${VELK_WARNINGS_SCOPE} juce::juce_recommended_warning_flags)
     target_include_directories(${target} SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)

@@ -29,7 +29,7 @@ int stereoIndexOf (int setIndex) noexcept
     if (setIndex < referenceSetting || setIndex > overReferenceSetting)
         return -1;
 
-    return setIndex + (tarnel::referenceSetting - referenceSetting);
+    return setIndex + (int { tarnel::referenceSetting } - int { referenceSetting });
 }
 
 StoredSetup readStoredSetup()
@@ -42,7 +42,7 @@ StoredSetup readStoredSetup()
         if (stereoIndex == tarnel::midAttenuationSetting || next == setup.entries.size())
             continue;
 
-        const int setIndex = stereoIndex - (tarnel::referenceSetting - referenceSetting);
+        const int setIndex = stereoIndex - (int { tarnel::referenceSetting } - int { referenceSetting });
         setup.entries[next++] = { setIndex, readStoredSetting (setIndex) };
     }
 

@@ -4,13 +4,17 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELK_BUILD_DIR:-$root/build}"
 
-"$root/tools/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+"$root/tools/install-deps.sh" build
+# A tree is configured once; after that the build itself configures again when a list file
+# changed, so a run with nothing changed builds nothing.
+if [ ! -f "$build/CMakeCache.txt" ] || { [ ! -f "$build/Makefile" ] && [ ! -f "$build/build.ninja" ]; }; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+fi
 cmake --build "$build" --parallel "$(nproc)"
 
 destination="${VST_PATH_INSTALL:-$HOME/.vst}"
 mkdir -p "$destination"
 find "$build/formats" -path '*/VST/*.so' -print0 | while IFS= read -r -d '' plugin; do
-    install -m 0755 "$plugin" "$destination/"
+    install -C -m 0755 "$plugin" "$destination/"
     echo "Installed $(basename "$plugin") into $destination"
 done

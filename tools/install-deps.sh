@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
-# Non-interactive and safe to run again.
+# Installs the Debian 12 packages a build needs, when they are missing.
+#   install-deps.sh build   what building and installing the plug-ins needs
+#   install-deps.sh test    that, and what the tests need: the test libraries, Xvfb and the
+#                           image tools, the real host, the peer meters, and clang with its
+#                           fuzzer and sanitizer runtimes for the sanitizer trees
+# Non-interactive and safe to run again; uses sudo only when not run as root.
 set -euo pipefail
 
-packages=(
+set_name="${1:-test}"
+
+build_packages=(
     build-essential cmake pkg-config
     juce-modules-source
     libx11-dev libxext-dev libxcursor-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
+)
+
+test_packages=(
+    "${build_packages[@]}"
     fonts-dejavu-core
     googletest libgtest-dev libbenchmark-dev
     libxtst-dev
     xvfb xauth x11-apps imagemagick
     ardour
     liblilv-dev x42-plugins
+    clang libclang-rt-14-dev llvm
 )
+
+case "$set_name" in
+    build) packages=("${build_packages[@]}") ;;
+    test) packages=("${test_packages[@]}") ;;
+    *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -33,4 +50,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
