@@ -1,23 +1,18 @@
 #include "orvidm/MonoVuSettings.h"
 
+#include "common/StoredSettingSeam.h"
+
 namespace velk::orvidm
 {
 orvid::VuSettings monoVuSettings;
 
 namespace
 {
-std::function<float (int)>& settingReader()
-{
-    static std::function<float (int)> reader;
-    return reader;
-}
+using SettingSeam = StoredSettingSeam<struct MonoVuSeamTag>;
 
 float readStoredSetting (int setIndex)
 {
-    if (auto& reader = settingReader())
-        return reader (setIndex);
-
-    return orvid::readStoredSetting (stereoIndexOf (setIndex));
+    return SettingSeam::read (setIndex, [] (int i) { return orvid::readStoredSetting (stereoIndexOf (i)); });
 }
 } // namespace
 
@@ -62,7 +57,7 @@ float readStoredDefault (int setIndex)
 
 void setStoredSettingReaderForTesting (std::function<float (int)> reader)
 {
-    settingReader() = std::move (reader);
+    SettingSeam::setReaderForTesting (std::move (reader));
 }
 
 void resetMonoSettingsForTests()

@@ -1,6 +1,7 @@
 #include "tarnelm/MonoPpmSettings.h"
 
 #include "common/StoredNumber.h"
+#include "common/StoredSettingSeam.h"
 
 namespace velk::tarnelm
 {
@@ -8,18 +9,11 @@ tarnel::PpmSettings monoPpmSettings;
 
 namespace
 {
-std::function<float (int)>& settingReader()
-{
-    static std::function<float (int)> reader;
-    return reader;
-}
+using SettingSeam = StoredSettingSeam<struct MonoPpmSeamTag>;
 
 float readStoredSetting (int setIndex)
 {
-    if (auto& reader = settingReader())
-        return reader (setIndex);
-
-    return tarnel::readStoredSetting (stereoIndexOf (setIndex));
+    return SettingSeam::read (setIndex, [] (int i) { return tarnel::readStoredSetting (stereoIndexOf (i)); });
 }
 } // namespace
 
@@ -63,7 +57,7 @@ float readStoredDefault (int setIndex)
 
 void setStoredSettingReaderForTesting (std::function<float (int)> reader)
 {
-    settingReader() = std::move (reader);
+    SettingSeam::setReaderForTesting (std::move (reader));
 }
 
 void resetMonoSettingsForTests()

@@ -217,6 +217,38 @@ protected:
         }
     }
 
+    /** A click on the open front panel's hold switch at its position for On moves it there and
+        reports one control change, without a flip; a double-click there turns it Off. */
+    void expectHoldSwitchClickReports()
+    {
+        auto& hold = *panel->holdSwitch;
+        const auto at = hold.getBounds().getPosition()
+                        + juce::Point<int> ((int) hold.getPositionOfValue (2.0), hold.getHeight() / 2);
+
+        events->click (at);
+        EXPECT_EQ (hold.getValue(), 2.0);
+        EXPECT_TRUE (panel->controlsChanged);
+        EXPECT_EQ (changes.count, 1);
+        EXPECT_FALSE (panel->flipRequested);
+
+        events->doubleClick (at);
+        EXPECT_EQ (hold.getValue(), 0.0);
+    }
+
+    /** Clicks each point on the open mono back panel: every click raises closeRequested with
+        one change message. */
+    void expectEveryClickAsksToClose (std::initializer_list<juce::Point<int>> points)
+    {
+        for (const auto at : points)
+        {
+            panel->closeRequested = false;
+            changes.count = 0;
+            events->click (at);
+            EXPECT_TRUE (panel->closeRequested) << at.toString();
+            EXPECT_EQ (changes.count, 1) << at.toString();
+        }
+    }
+
     /** The open panel painted with every child hidden: the number of pixels in which it
         differs from artwork. */
     int differencesFromArtworkAlone (const juce::Image& artwork)

@@ -89,20 +89,7 @@ TEST_F (MonoFrontPanelTest, ManualPathIsReadWhenThePanelIsBuilt)
 TEST_F (MonoFrontPanelTest, HoldSwitchReportsItsChange)
 {
     openPanel();
-    auto& hold = *panel->holdSwitch;
-    const auto at = [&hold] (double position)
-    {
-        return hold.getBounds().getPosition() + juce::Point<int> ((int) hold.getPositionOfValue (position), hold.getHeight() / 2);
-    };
-
-    events->click (at (2.0));
-    EXPECT_EQ (hold.getValue(), 2.0);
-    EXPECT_TRUE (panel->controlsChanged);
-    EXPECT_EQ (changes.count, 1);
-    EXPECT_FALSE (panel->flipRequested);
-
-    events->doubleClick (at (2.0));
-    EXPECT_EQ (hold.getValue(), 0.0);
+    expectHoldSwitchClickReports();
 }
 
 TEST_F (MonoFrontPanelTest, PaintsItsBackgroundUnscaled)
@@ -120,14 +107,7 @@ TEST_F (MonoBackPanelTest, APressAnywhereAsksToTurnBack)
     EXPECT_EQ (panel->getHeight(), 167);
     EXPECT_EQ (panel->getNumChildComponents(), 0);
 
-    for (const auto at : { juce::Point<int> { 0, 0 }, juce::Point<int> { 137, 90 }, juce::Point<int> { 273, 166 } })
-    {
-        panel->closeRequested = false;
-        changes.count = 0;
-        events->click (at);
-        EXPECT_TRUE (panel->closeRequested) << at.toString();
-        EXPECT_EQ (changes.count, 1) << at.toString();
-    }
+    expectEveryClickAsksToClose ({ { 0, 0 }, { 137, 90 }, { 273, 166 } });
 }
 
 TEST_F (MonoBackPanelTest, DrawsTheVersionInItsPlace)

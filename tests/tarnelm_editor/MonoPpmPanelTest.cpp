@@ -10,120 +10,108 @@ namespace velk::tarnelm
 {
 namespace
 {
-using Broadcasts = test::ChangeCounter;
+// A panel alone in a window, with a listener in the editor's place.
+template <typename Panel>
+using PanelTest = test::PanelWindowFixture<MonoPpmStoreTest, Panel>;
 
-class MonoPpmPanels : public MonoPpmStoreTest
+using MonoPpmFrontPanelTest = PanelTest<FrontPanel>;
+using MonoPpmBackPanelTest = PanelTest<BackPanel>;
+
+TEST_F (MonoPpmFrontPanelTest, FrontPanelPlacesOnePpmMeterTheSwitchAndTheButton)
 {
-protected:
-    void TearDown() override
-    {
-        events.reset();
-        test::deliverPendingMessages();
-        MonoPpmStoreTest::TearDown();
-    }
+    openPanel();
+    EXPECT_EQ (panel->getWidth(), 274);
+    EXPECT_EQ (panel->getHeight(), 167);
 
-    void put (juce::Component& panel)
-    {
-        events = std::make_unique<test::DesktopEvents> (panel);
-        ASSERT_TRUE (events->hasPeer()) << "needs an X display (run under xvfb-run)";
-    }
+    test::expectChildren (*panel, {
+        { panel->meter.get(), { 12, 16, 250, 115 } },
+        { panel->holdSwitch.get(), { 167, 142, 87, 24 } },
+        { panel->helpButton.get(), { 262, 0, 16, 14 } },
+    });
 
-    std::unique_ptr<test::DesktopEvents> events;
-};
+    const auto& m = *panel->meter;
+    EXPECT_EQ (m.pivotX, 126.0f);
+    EXPECT_EQ (m.pivotY, 149.8f);
+    EXPECT_EQ (m.needleInnerRadius, 3.0f);
+    EXPECT_EQ (m.needleOuterRadius, 121.0f);
+    EXPECT_EQ (m.holdInnerRadius, 108.0f);
+    EXPECT_EQ (m.holdOuterRadius, 121.0f);
 
-TEST_F (MonoPpmPanels, FrontPanelPlacesOnePpmMeterTheSwitchAndTheButton)
-{
-    FrontPanel front;
-    EXPECT_EQ (front.getWidth(), 274);
-    EXPECT_EQ (front.getHeight(), 167);
-    EXPECT_EQ (front.meter->getBounds(), juce::Rectangle<int> (12, 16, 250, 115));
-    EXPECT_EQ (front.meter->pivotX, 126.0f);
-    EXPECT_EQ (front.meter->pivotY, 149.8f);
-    EXPECT_EQ (front.meter->needleInnerRadius, 3.0f);
-    EXPECT_EQ (front.meter->needleOuterRadius, 121.0f);
-    EXPECT_EQ (front.meter->holdInnerRadius, 108.0f);
-    EXPECT_EQ (front.meter->holdOuterRadius, 121.0f);
-    EXPECT_EQ (front.holdSwitch->getBounds(), juce::Rectangle<int> (167, 142, 87, 24));
-    EXPECT_EQ (front.holdSwitch->getMinimum(), 0.0);
-    EXPECT_EQ (front.holdSwitch->getMaximum(), 2.0);
-    EXPECT_EQ (front.holdSwitch->getInterval(), 1.0);
-    EXPECT_EQ (front.helpButton->getBounds(), juce::Rectangle<int> (262, 0, 16, 14));
-    EXPECT_EQ (front.helpButton->getButtonText(), "");
-    EXPECT_TRUE (front.background.isValid());
-    EXPECT_EQ (front.background.getWidth(), 274);
-    EXPECT_FALSE (front.flipRequested);
-    EXPECT_FALSE (front.controlsChanged);
-    EXPECT_FALSE (front.meter->showHoldNeedle);
-    EXPECT_EQ (front.meter->ledState, -1);
+    EXPECT_EQ (panel->holdSwitch->getMinimum(), 0.0);
+    EXPECT_EQ (panel->holdSwitch->getMaximum(), 2.0);
+    EXPECT_EQ (panel->holdSwitch->getInterval(), 1.0);
+    EXPECT_EQ (panel->helpButton->getButtonText(), "");
+    EXPECT_TRUE (panel->background.isValid());
+    EXPECT_EQ (panel->background.getWidth(), 274);
+    EXPECT_FALSE (panel->flipRequested);
+    EXPECT_FALSE (panel->controlsChanged);
+    EXPECT_FALSE (m.showHoldNeedle);
+    EXPECT_EQ (m.ledState, -1);
 }
 
-TEST_F (MonoPpmPanels, OnlyTheLowerLeftZoneTurnsToTheBack)
+TEST_F (MonoPpmFrontPanelTest, OnlyTheLowerLeftZoneTurnsToTheBack)
 {
-    struct Case { juce::Point<int> at; bool flips; };
-    const Case cases[] = { { { 5, 142 }, true },  { { 123, 166 }, true }, { { 60, 155 }, true },
-                           { { 4, 150 }, false }, { { 124, 150 }, false }, { { 60, 141 }, false },
-                           { { 150, 150 }, false } };
-
-    for (const auto& c : cases)
-    {
-        FrontPanel front;
-        Broadcasts b;
-        front.addChangeListener (&b);
-        put (front);
-        events->click (c.at);
-        test::deliverPendingMessages();
-        EXPECT_EQ (front.flipRequested, c.flips) << c.at.toString();
-        EXPECT_EQ (b.count, c.flips ? 1 : 0) << c.at.toString();
-        EXPECT_FALSE (front.controlsChanged);
-        events.reset();
-    }
+    openPanel();
+    expectFlipsOnlyInTheZone ({
+        { { 5, 142 }, true }, { { 123, 166 }, true }, { { 60, 155 }, true },
+        { { 4, 150 }, false }, { { 124, 150 }, false }, { { 60, 141 }, false },
+        { { 150, 150 }, false },
+        { { 210, 154 }, false, true }, // the hold switch takes its own click
+        { { 266, 6 }, false, true },   // so does the help button, with no manual stored
+        { { 140, 60 }, false },        // and the meter
+    });
 }
 
-TEST_F (MonoPpmPanels, SwitchAndHelpButtonReportAChange)
+TEST_F (MonoPpmFrontPanelTest, HelpButtonOpensTheStoredManualAndCountsAsAControlChange)
 {
-    FrontPanel front;
-    Broadcasts b;
-    front.addChangeListener (&b);
-    put (front);
-
-    front.holdSwitch->setValue (2.0, juce::dontSendNotification);
-    const auto switchCentre = front.holdSwitch->getBounds().getCentre();
-    events->doubleClick (switchCentre);
-    test::deliverPendingMessages();
-    EXPECT_EQ (front.holdSwitch->getValue(), 0.0) << "a double-click sets Off";
-    EXPECT_TRUE (front.controlsChanged);
-    EXPECT_GE (b.count, 1);
-
-    // With no manual installed the help button still reports.
-    front.controlsChanged = false;
-    b.count = 0;
-    events->click ({ 266, 6 });
-    test::deliverPendingMessages();
-    EXPECT_TRUE (front.controlsChanged);
-    EXPECT_EQ (b.count, 1);
-    EXPECT_FALSE (front.flipRequested);
+    expectHelpButtonOpensTheStoredManual ({ 266, 6 });
 }
 
-TEST_F (MonoPpmPanels, AnyClickOnTheBackTurnsToTheFront)
+TEST_F (MonoPpmFrontPanelTest, ManualPathIsReadWhenThePanelIsBuilt)
 {
-    for (const auto at : { juce::Point<int> (137, 92), juce::Point<int> (1, 1), juce::Point<int> (273, 166),
-                           juce::Point<int> (60, 155) })
-    {
-        BackPanel back;
-        Broadcasts b;
-        back.addChangeListener (&b);
-        put (back);
-        events->click (at);
-        test::deliverPendingMessages();
-        EXPECT_TRUE (back.closeRequested) << at.toString();
-        EXPECT_EQ (b.count, 1);
-        events.reset();
-    }
+    expectManualPathReadWhenBuilt ({ 266, 6 });
 }
 
-TEST_F (MonoPpmPanels, BackPanelDrawsTheVersionTextOverItsArtwork)
+TEST_F (MonoPpmFrontPanelTest, HoldSwitchReportsItsChange)
 {
-    BackPanel back;
+    openPanel();
+    expectHoldSwitchClickReports();
+}
+
+TEST_F (MonoPpmFrontPanelTest, DoubleClickTurnsTheHoldSwitchOff)
+{
+    openPanel();
+    expectDoubleClickTurnsTheHoldSwitchOff();
+
+    // Also at the switch's centre, from On.
+    auto& hold = *panel->holdSwitch;
+    hold.setValue (2.0, juce::dontSendNotification);
+    panel->controlsChanged = false;
+    changes.count = 0;
+    events->doubleClick (hold.getBounds().getCentre());
+    EXPECT_EQ (hold.getValue(), 0.0) << "a double-click sets Off";
+    EXPECT_TRUE (panel->controlsChanged);
+    EXPECT_GE (changes.count, 1);
+}
+
+TEST_F (MonoPpmFrontPanelTest, PaintsItsBackgroundUnscaled)
+{
+    openPanel();
+    const auto artwork = juce::ImageFileFormat::loadFrom (VelkArt::monoPpmFrontImage_png, (size_t) VelkArt::monoPpmFrontImage_pngSize);
+    EXPECT_EQ (differencesFromArtworkAlone (artwork), 0);
+}
+
+//==============================================================================
+TEST_F (MonoPpmBackPanelTest, AnyClickOnTheBackTurnsToTheFront)
+{
+    openPanel();
+    expectEveryClickAsksToClose ({ { 137, 92 }, { 1, 1 }, { 273, 166 }, { 60, 155 } });
+}
+
+TEST_F (MonoPpmBackPanelTest, BackPanelDrawsTheVersionTextOverItsArtwork)
+{
+    openPanel();
+    auto& back = *panel;
     EXPECT_EQ (back.getWidth(), 274);
     EXPECT_EQ (back.getHeight(), 167);
     EXPECT_TRUE (back.getWantsKeyboardFocus());
