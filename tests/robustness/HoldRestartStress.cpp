@@ -156,6 +156,15 @@ TEST_F (HoldRestartStress, AudioHostHoldChangesAndDisplayTicksAtOnce)
     EXPECT_GT (ticks.load(), 0);
     EXPECT_EQ (notNumbers.load(), 0);
 
+    // A meter click after the last block, on maxima a host restart had just marked, leaves the
+    // holds at the restarted mark; the next block meters them from the signal again.
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        const juce::ScopedLock lock (p.getCallbackLock());
+        process (p, buffer);
+    }
+
     // Quiet again: a restart stands, and the next tick raises it to what it shows.
     p.setParameter (holdIndex, 0.0f);
     EXPECT_TRUE (maximaAre (p, velk::restartedInfiniteMaximum));
