@@ -1,7 +1,6 @@
 #include "orvid/VelkOrvidAudioProcessor.h"
 
 #include "common/BlockInterpolation.h"
-#include "common/ChannelLayout.h"
 #include "common/SampleRate.h"
 #include "common/SavedStateReader.h"
 #include "common/SharedInfiniteMaximum.h"
@@ -29,7 +28,8 @@ juce::String lrmsText (float value)
 } // namespace
 
 VelkOrvidAudioProcessor::VelkOrvidAudioProcessor()
-    : attackLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
+    : MeterProcessor (DurationArithmetic::inDouble),
+      attackLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       releaseLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       attackRight (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       releaseRight (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
@@ -78,10 +78,8 @@ void VelkOrvidAudioProcessor::prepareToPlay (double sampleRate, int)
     holdDecay = 1.0 - std::pow (0.0625, 1.0 / (vuSettings.integrationTimeMs * limitedRate * 0.001));
 }
 
-void VelkOrvidAudioProcessor::releaseResources()
+void VelkOrvidAudioProcessor::resetMetering() noexcept
 {
-    const juce::ScopedLock lock (getCallbackLock());
-
     for (auto* filter : { &attackLeft, &attackRight, &releaseLeft, &releaseRight, &highPassLeft, &highPassRight })
     {
         filter->reset();
@@ -114,33 +112,22 @@ void VelkOrvidAudioProcessor::setupBallisticsFilters()
     releaseRight.setFrequency (releaseFrequency);
 }
 
-void VelkOrvidAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VelkOrvidAudioProcessor::takeSnapshots() noexcept
 {
-    const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
-    const int numInputs = juce::jmin (getTotalNumInputChannels(), numChannels);
-    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), numChannels);
-
-    fixUpChannelLayout (buffer, numInputs, numOutputs);
-
     levelSnapshotLeft = levelLeft;
     levelSnapshotRight = levelRight;
     holdSnapshotLeft = holdLeft;
     holdSnapshotRight = holdRight;
+}
 
-    blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
+double VelkOrvidAudioProcessor::fallbackSampleRate() const noexcept { return highPassLeft.getSampleRate(); }
 
-    const double rate = getSampleRate();
-    blockDuration = (double) (float) numSamples / (isUsableSampleRate (rate) ? rate : highPassLeft.getSampleRate());
-
-    if (numInputs == 0)
-        return;
-
+void VelkOrvidAudioProcessor::meterBlock (const MeteredInput& input) noexcept
+{
     VuDetectorState state { highPassLeft, highPassRight, attackLeft, releaseLeft, attackRight, releaseRight,
                             levelLeft, levelRight, holdLeft, holdRight, holdAgeLeft, holdAgeRight,
                             overCountLeft, overCountRight, &factorMemo };
-    meterVuBlock ({ buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples },
-                  state, { holdSamples, holdDecay }, lrmsParameter);
+    meterVuBlock ({ input.left, input.right, input.numSamples }, state, { holdSamples, holdDecay }, lrmsParameter);
 }
 
 void VelkOrvidAudioProcessor::resetHolds (float elapsedFraction)

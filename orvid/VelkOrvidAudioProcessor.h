@@ -20,9 +20,6 @@ public:
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -70,6 +67,11 @@ private:
 
     void setHoldParameter (float value);
 
+    void takeSnapshots() noexcept override;
+    void meterBlock (const MeteredInput& input) noexcept override;
+    double fallbackSampleRate() const noexcept override;
+    void resetMetering() noexcept override;
+
     float levelLeft = 0.0f, levelRight = 0.0f;
     float levelSnapshotLeft = 0.0f, levelSnapshotRight = 0.0f;
     float displayedLevelLeft = 0.0f, displayedLevelRight = 0.0f;
@@ -83,8 +85,6 @@ private:
     Relaxed<float> holdMode { 0.0f };
     double overCountLeft = 0.0, overCountRight = 0.0;
     VuFactorMemo factorMemo;
-    double blockDuration = 0.0;
-    double blockStartTime = 0.0;
 
     IirFilter attackLeft, releaseLeft, attackRight, releaseRight;
     IirFilter highPassLeft, highPassRight;

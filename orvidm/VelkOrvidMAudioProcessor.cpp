@@ -24,7 +24,8 @@ juce::String holdModeText (float mode)
 } // namespace
 
 VelkOrvidMAudioProcessor::VelkOrvidMAudioProcessor()
-    : attack (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
+    : MeterProcessor (DurationArithmetic::inDouble),
+      attack (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       release (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
@@ -78,10 +79,8 @@ void VelkOrvidMAudioProcessor::prepareToPlay (double sampleRate, int)
     holdDecay = (float) (1.0 - std::pow (0.0625, 1.0 / (s.integrationTimeMs * limitedRate * 0.001)));
 }
 
-void VelkOrvidMAudioProcessor::releaseResources()
+void VelkOrvidMAudioProcessor::resetMetering() noexcept
 {
-    const juce::ScopedLock lock (getCallbackLock());
-
     for (auto* filter : { &attack, &release, &highPassLeft, &highPassRight })
     {
         filter->reset();
@@ -111,27 +110,17 @@ void VelkOrvidMAudioProcessor::setupBallisticsFilters()
     }
 }
 
-void VelkOrvidMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VelkOrvidMAudioProcessor::takeSnapshots() noexcept
 {
-    const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
-    const int numInputs = juce::jmin (getTotalNumInputChannels(), numChannels);
-    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), numChannels);
-
-    fixUpChannelLayout (buffer, numInputs, numOutputs);
-
     levelSnapshot = meter.level;
     holdSnapshot = meter.hold;
-    blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
+}
 
-    const double rate = getSampleRate();
-    blockDuration = (double) (float) numSamples / (isUsableSampleRate (rate) ? rate : highPassLeft.getSampleRate());
+double VelkOrvidMAudioProcessor::fallbackSampleRate() const noexcept { return highPassLeft.getSampleRate(); }
 
-    if (numInputs == 0)
-        return;
-
-    meterMonoVu (buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples,
-                 filters(), meter, { holdSamples, holdDecay }, monoVuSettings);
+void VelkOrvidMAudioProcessor::meterBlock (const MeteredInput& input) noexcept
+{
+    meterMonoVu (input.left, input.right, input.numSamples, filters(), meter, { holdSamples, holdDecay }, monoVuSettings);
 }
 
 void VelkOrvidMAudioProcessor::resetHolds (float elapsedFraction)

@@ -22,9 +22,6 @@ public:
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -78,6 +75,11 @@ private:
 
     void setHoldParameter (float value);
 
+    void takeSnapshots() noexcept override;
+    void meterBlock (const MeteredInput& input) noexcept override;
+    double fallbackSampleRate() const noexcept override;
+    void resetMetering() noexcept override;
+
     MonoVuFilters filters() noexcept { return { highPassLeft, highPassRight, attack, release }; }
 
     float holdDecay = 0.0f;
@@ -89,8 +91,6 @@ private:
     Relaxed<double> infiniteMax { 0.0 };
     Relaxed<float> holdParameter { 0.0f };
     Relaxed<float> holdMode { 0.0f };
-    double blockDuration = 0.0;
-    double blockStartTime = 0.0;
     IirFilter attack, release, highPassLeft, highPassRight;
     float holdSamples = 0.0f;
 

@@ -31,7 +31,8 @@ juce::String lrmsText (double mode)
 } // namespace
 
 VelkTarnelAudioProcessor::VelkTarnelAudioProcessor()
-    : highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
+    : MeterProcessor (DurationArithmetic::inFloat),
+      highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {
     loadStoredDefaultsOnce ([this] (int index, float value) { setInternalParameter (value, index); });
@@ -64,15 +65,8 @@ void VelkTarnelAudioProcessor::prepareToPlay (double sampleRate, int)
     deriveRateValues (tarnelSettings, sampleRate);
 }
 
-void VelkTarnelAudioProcessor::releaseResources()
+void VelkTarnelAudioProcessor::resetMetering() noexcept
 {
-    const juce::ScopedLock lock (getCallbackLock());
-
-    // A restart that the last block overwrote is made from the levels it left, as the next
-    // block would have made it.
-    if (holdRestarts.takeOverwritten())
-        restartHolds();
-
     holdLeft = 0.0;
     levelLeft = 0.0;
     holdRight = 0.0;
@@ -86,41 +80,27 @@ void VelkTarnelAudioProcessor::releaseResources()
     }
 }
 
-void VelkTarnelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VelkTarnelAudioProcessor::takeSnapshots() noexcept
 {
-    const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
-    const int numInputs = juce::jmin (getTotalNumInputChannels(), numChannels);
-    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), numChannels);
+    levelSnapshotLeft = (float) levelLeft.get();
+    levelSnapshotRight = (float) levelRight.get();
+    holdSnapshotLeft = (float) holdLeft.get();
+    holdSnapshotRight = (float) holdRight.get();
+}
 
-    fixUpChannelLayout (buffer, numInputs, numOutputs);
+double VelkTarnelAudioProcessor::fallbackSampleRate() const noexcept { return meterSampleRate.get(); }
 
-    // Running until it returns; a restart that an earlier block overwrote comes first.
-    const HoldRestartHandOff::Block running (holdRestarts);
+HoldRestartHandOff* VelkTarnelAudioProcessor::holdRestartHandOff() noexcept { return &holdRestarts; }
 
-    if (running.restartOverwritten())
-        restartHolds();
-
-    blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
-
-    const double rate = getSampleRate();
-    const double usableRate = isUsableSampleRate (rate) ? rate : meterSampleRate.get();
-    blockDuration = (double) ((float) numSamples / (float) usableRate);
+void VelkTarnelAudioProcessor::meterBlock (const MeteredInput& input) noexcept
+{
+    if (input.numSamples <= 0)
+        return;
 
     PpmChannel left { levelLeft, holdLeft, overCountLeft, holdAgeLeft };
     PpmChannel right { levelRight, holdRight, overCountRight, holdAgeRight };
-
-    levelSnapshotLeft = (float) left.level;
-    levelSnapshotRight = (float) right.level;
-    holdSnapshotLeft = (float) left.hold;
-    holdSnapshotRight = (float) right.hold;
-
-    if (numInputs == 0 || numSamples <= 0)
-        return;
-
     PpmState state { highPassLeft, highPassRight, left, right };
-    meterPpmBlock ({ buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples }, state,
-                   tarnelSettings, lrmsParameter);
+    meterPpmBlock ({ input.left, input.right, input.numSamples }, state, tarnelSettings, lrmsParameter);
 
     levelLeft = left.level;
     levelRight = right.level;

@@ -24,9 +24,6 @@ public:
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -79,7 +76,13 @@ private:
 
     void setHoldParameter (float value);
     void setLrmsParameter (float value);
-    void restartHolds() noexcept;
+    void restartHolds() noexcept override;
+
+    void takeSnapshots() noexcept override;
+    void meterBlock (const MeteredInput& input) noexcept override;
+    double fallbackSampleRate() const noexcept override;
+    void resetMetering() noexcept override;
+    HoldRestartHandOff* holdRestartHandOff() noexcept override;
     float displayHold (Relaxed<double>& hold, float snapshot, float& displayed, Relaxed<double>& maximum, float fraction);
 
     // Written by setParameter on any thread, read by the metering.
@@ -107,8 +110,6 @@ private:
 
     IirFilter highPassLeft, highPassRight;
 
-    double blockStartTime = 0.0;
-    double blockDuration = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkTarnelAudioProcessor)
 };

@@ -31,7 +31,8 @@ MonoPpmConstants constantsOf (const tarnel::PpmSettings& s) noexcept
 } // namespace
 
 VelkTarnelMAudioProcessor::VelkTarnelMAudioProcessor()
-    : highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
+    : MeterProcessor (DurationArithmetic::inFloat),
+      highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {
     // Every instance takes what the stereo PPM last stored; the rate-dependent values are
@@ -64,15 +65,8 @@ void VelkTarnelMAudioProcessor::prepareToPlay (double sampleRate, int)
     tarnel::deriveRateValues (monoPpmSettings, sampleRate);
 }
 
-void VelkTarnelMAudioProcessor::releaseResources()
+void VelkTarnelMAudioProcessor::resetMetering() noexcept
 {
-    const juce::ScopedLock lock (getCallbackLock());
-
-    // A restart that the last block overwrote is made from the level it left, as the next
-    // block would have made it.
-    if (holdRestarts.takeOverwritten())
-        restartHolds();
-
     level = 0.0;
     hold = 0.0;
     overCount = 0.0;
@@ -84,36 +78,24 @@ void VelkTarnelMAudioProcessor::releaseResources()
     }
 }
 
-void VelkTarnelMAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VelkTarnelMAudioProcessor::takeSnapshots() noexcept
 {
-    const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
-    const int numInputs = juce::jmin (getTotalNumInputChannels(), numChannels);
-    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), numChannels);
+    holdSnapshot = (float) hold.get();
+    levelSnapshot = (float) level.get();
+}
 
-    fixUpChannelLayout (buffer, numInputs, numOutputs);
+double VelkTarnelMAudioProcessor::fallbackSampleRate() const noexcept { return meterSampleRate.get(); }
 
-    // Running until it returns; a restart that an earlier block overwrote comes first.
-    const HoldRestartHandOff::Block running (holdRestarts);
+HoldRestartHandOff* VelkTarnelMAudioProcessor::holdRestartHandOff() noexcept { return &holdRestarts; }
 
-    if (running.restartOverwritten())
-        restartHolds();
-
-    blockStartTime = juce::Time::getMillisecondCounter() * 0.001;
-
-    const double rate = getSampleRate();
-    const double usableRate = isUsableSampleRate (rate) ? rate : meterSampleRate.get();
-    blockDuration = (double) ((float) numSamples / (float) usableRate);
-
-    MonoPpmState state { level, hold, overCount, holdAge };
-    holdSnapshot = (float) state.hold;
-    levelSnapshot = (float) state.level;
-
-    if (numInputs == 0 || numSamples <= 0)
+void VelkTarnelMAudioProcessor::meterBlock (const MeteredInput& input) noexcept
+{
+    if (input.numSamples <= 0)
         return;
 
-    meterMonoPpm (buffer.getReadPointer (0), numInputs >= 2 ? buffer.getReadPointer (1) : nullptr, numSamples,
-                  highPassLeft, highPassRight, constantsOf (monoPpmSettings), state);
+    MonoPpmState state { level, hold, overCount, holdAge };
+    meterMonoPpm (input.left, input.right, input.numSamples, highPassLeft, highPassRight, constantsOf (monoPpmSettings),
+                  state);
 
     level = state.level;
     hold = state.hold;

@@ -26,9 +26,6 @@ public:
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -78,7 +75,13 @@ private:
     friend struct MonoProcessorTestAccess;
 
     void setHoldParameter (float value);
-    void restartHolds() noexcept;
+    void restartHolds() noexcept override;
+
+    void takeSnapshots() noexcept override;
+    void meterBlock (const MeteredInput& input) noexcept override;
+    double fallbackSampleRate() const noexcept override;
+    void resetMetering() noexcept override;
+    HoldRestartHandOff* holdRestartHandOff() noexcept override;
 
     // Written by setParameter on any thread, read by the metering and the display.
     Relaxed<float> holdParameter { 0.0f };
@@ -100,8 +103,6 @@ private:
     float holdSnapshot = 0.0f;
     float displayedLevel = 0.0f;
     float displayedHold = 0.0f;
-    double blockStartTime = 0.0;
-    double blockDuration = 0.0;
 
     IirFilter highPassLeft, highPassRight;
 
