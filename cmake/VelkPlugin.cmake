@@ -62,6 +62,7 @@ target_compile_definitions(velk_juce INTERFACE $<TARGET_PROPERTY:velk_juce,COMPI
 
 include("${CMAKE_CURRENT_LIST_DIR}/../platform/sources.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../common/sources.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../formats/vst2/sources.cmake")
 
 # The sanitizer trees hold their own test programs to no warning rule.
 if(VELK_SANITIZER)
@@ -147,6 +148,7 @@ function(velk_add_vst2_plugin target)
     # Our own two entry points serialise JUCE's start-up and shut-down around the wrapper's,
     # which are renamed in the wrapper's translation unit only.
     target_sources(${target}_VST PRIVATE "${PROJECT_SOURCE_DIR}/formats/vst2/VstEntry.cpp")
+    target_sources(${target}_VST PRIVATE ${VELK_VST2_GUARD_SOURCES})
     get_target_property(client_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set_property(SOURCE "${client_path}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp"
         TARGET_DIRECTORY ${target}_VST
