@@ -52,6 +52,7 @@ target_compile_definitions(velk_juce INTERFACE $<TARGET_PROPERTY:velk_juce,COMPI
 
 include("${CMAKE_CURRENT_LIST_DIR}/../platform/sources.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../common/sources.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../formats/vst2/sources.cmake")
 
 # The sanitizer trees hold their own test programs to no warning rule.
 if(VELK_SANITIZER)
@@ -194,6 +195,9 @@ function(_velk_add_entry target format)
     set(dir "${PROJECT_SOURCE_DIR}/formats/${folder}")
 
     target_sources(${wrapper} PRIVATE "${dir}/${entry}")
+    if(format STREQUAL "VST")
+        target_sources(${wrapper} PRIVATE ${VELK_VST2_GUARD_SOURCES})
+    endif()
     target_link_libraries(${wrapper} PRIVATE velk_formats)
     get_target_property(client_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set_property(SOURCE "${client_path}/juce_audio_plugin_client/${client}"

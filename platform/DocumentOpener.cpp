@@ -1,8 +1,10 @@
 #include "DocumentOpener.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -19,6 +21,9 @@
 
  #include <fcntl.h>
  #include <sys/stat.h>
+ #if JUCE_LINUX
+  #include <sys/vfs.h>
+ #endif
  #include <sys/types.h>
  #include <sys/wait.h>
  #include <unistd.h>
@@ -84,6 +89,43 @@ bool isInKernelFolder (const char* resolved) noexcept
     return false;
 }
 
+/** Whether the open file lies on one of the kernel's own file systems, wherever it is
+    mounted: processes, devices, the kernel's objects and settings. */
+bool isOnKernelFileSystem (int fd) noexcept
+{
+   #if JUCE_LINUX
+    struct statfs info {};
+
+    if (fstatfs (fd, &info) != 0)
+        return true;
+
+    // The magic numbers of <linux/magic.h>.
+    for (const unsigned long magic : { 0x9fa0ul,         // proc
+                                       0x62656572ul,     // sysfs
+                                       0x1cd1ul,         // devpts
+                                       0x64626720ul,     // debugfs
+                                       0x74726163ul,     // tracefs
+                                       0x73636673ul,     // securityfs
+                                       0x27e0ebul,       // cgroup
+                                       0x63677270ul,     // cgroup2
+                                       0xcafe4a11ul,     // bpf
+                                       0x62656570ul,     // configfs
+                                       0x6165676cul,     // pstore
+                                       0xde5e81e4ul,     // efivarfs
+                                       0x42494e4dul,     // binfmt_misc
+                                       0x65735543ul,     // fusectl
+                                       0xf97cff8cul,     // selinuxfs
+                                       0x43415d53ul,     // smackfs
+                                       0x6e736673ul })   // nsfs
+        if ((unsigned long) info.f_type == magic)
+            return true;
+   #else
+    juce::ignoreUnused (fd);
+   #endif
+
+    return false;
+}
+
 /** How much of a file's start the content checks read. */
 constexpr size_t headBytes = 4096;
 
@@ -93,12 +135,12 @@ bool isAsciiSpace (char c) noexcept
 }
 
 /** Whether the text's first line that is neither blank nor a comment opens a desktop entry,
-    as desktop-entry parsers read it. When the head ends before that line shows, the file
-    counts as one unless the head is the whole file. */
+    as desktop-entry parsers read it: a "[Desktop Entry]", "[KDE Desktop Entry]" or
+    "[Desktop Action ...]" group. When the head ends before that line shows, the file counts as
+    one unless the head is the whole file. */
 bool opensDesktopEntry (const char* text, size_t size, bool wholeFile) noexcept
 {
-    static constexpr char group[] = "[Desktop Entry]";
-    constexpr size_t groupLength = sizeof (group) - 1;
+    static constexpr const char* groups[] = { "[Desktop Entry]", "[KDE Desktop Entry]", "[Desktop Action" };
 
     for (size_t i = 0;;)
     {
@@ -121,10 +163,16 @@ bool opensDesktopEntry (const char* text, size_t size, bool wholeFile) noexcept
 
         const auto available = size - i;
 
-        if (available < groupLength)
-            return ! wholeFile && std::memcmp (text + i, group, available) == 0;
+        for (const char* group : groups)
+        {
+            const auto groupLength = std::strlen (group);
 
-        return std::memcmp (text + i, group, groupLength) == 0;
+            if (available < groupLength ? ! wholeFile && std::memcmp (text + i, group, available) == 0
+                                        : std::memcmp (text + i, group, groupLength) == 0)
+                return true;
+        }
+
+        return false;
     }
 }
 
@@ -146,11 +194,167 @@ bool startsLikeAProgram (const char* head, size_t size, bool wholeFile) noexcept
     return startsWith ("#!", 2) || startsWith ("\x7f" "ELF", 4) || opensDesktopEntry (head, size, wholeFile);
 }
 
-/** The path to hand to the opener: the given absolute path resolved once (links, "..",
-    "."), when it names a plain document. Refused: anything but a regular file, anything under
-    /proc, /sys or /dev, a file with any execute bit, a ".desktop" file and a file whose start
-    shows a script, a program or a desktop entry, since openers launch those rather than
-    open them. */
+/** Reads up to size bytes at offset, retrying interrupted reads; -1 on an error. */
+ssize_t readAt (int fd, char* buffer, size_t size, off_t offset) noexcept
+{
+    size_t done = 0;
+
+    while (done < size)
+    {
+        const auto got = pread (fd, buffer + done, size - done, offset + (off_t) done);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return -1;
+
+        if (got == 0)
+            break;
+
+        done += (size_t) got;
+    }
+
+    return (ssize_t) done;
+}
+
+bool writeAll (int fd, const char* data, size_t size) noexcept
+{
+    while (size > 0)
+    {
+        const auto put = write (fd, data, size);
+
+        if (put < 0 && errno == EINTR)
+            continue;
+
+        if (put <= 0)
+            return false;
+
+        data += put;
+        size -= (size_t) put;
+    }
+
+    return true;
+}
+
+/** The most a document may hold to be copied and opened. */
+constexpr off_t mostDocumentBytes = off_t (1) << 30;
+
+/** A folder only this user reaches, for the copies handed to the opener: "velk-documents-<uid>"
+    under $XDG_RUNTIME_DIR when that is an absolute folder of ours that nobody else reaches,
+    else under $TMPDIR or /tmp. The folder must be ours, a real folder and closed to everyone
+    else; when the name is taken by anything else a fresh folder is made beside it. Returns
+    the folder's path and an open descriptor of it, or a descriptor of -1. */
+std::pair<std::string, int> openPrivateFolder()
+{
+    const auto isOursAlone = [] (const struct stat& info)
+    {
+        return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+    };
+
+    std::string base = "/tmp";
+
+    if (const char* runtime = std::getenv ("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
+    {
+        struct stat info {};
+
+        if (stat (runtime, &info) == 0 && isOursAlone (info))
+            base = runtime;
+    }
+    else if (const char* temporary = std::getenv ("TMPDIR"); temporary != nullptr && temporary[0] == '/')
+    {
+        base = temporary;
+    }
+
+    const auto openFolder = [&] (const std::string& folder)
+    {
+        const int fd = open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+
+        if (fd >= 0 && (fstat (fd, &info) != 0 || ! isOursAlone (info)))
+        {
+            close (fd);
+            return -1;
+        }
+
+        return fd;
+    };
+
+    const auto folder = base + "/velk-documents-" + std::to_string ((unsigned long) geteuid());
+
+    if (mkdir (folder.c_str(), 0700) == 0 || errno == EEXIST)
+        if (const int fd = openFolder (folder); fd >= 0)
+            return { folder, fd };
+
+    std::string fresh = base + "/velk-documents-XXXXXX";
+
+    if (mkdtemp (fresh.data()) == nullptr)
+        return { {}, -1 };
+
+    return { fresh, openFolder (fresh) };
+}
+
+/** Copies the checked file, through its open descriptor, into the private folder under its
+    own name, so the opener sees its type; the checked head is written as it was checked.
+    The copy is made under a passing name and renamed into place. Returns the copy's path. */
+std::optional<std::string> copyToPrivateFolder (int fd, const std::string& name, const char* head, size_t headSize)
+{
+    const auto [folder, folderFd] = openPrivateFolder();
+
+    if (folderFd < 0)
+        return std::nullopt;
+
+    static std::atomic<unsigned> copies { 0 };
+    const auto passing = ".copy-" + std::to_string ((long) getpid()) + "-" + std::to_string (copies++);
+    const int out = openat (folderFd, passing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool copied = out >= 0 && writeAll (out, head, headSize);
+
+    if (copied)
+    {
+        std::unique_ptr<char[]> buffer (new char[1 << 16]);
+        off_t offset = (off_t) headSize;
+
+        for (;;)
+        {
+            const auto got = readAt (fd, buffer.get(), 1 << 16, offset);
+
+            if (got < 0 || offset + got > mostDocumentBytes || ! writeAll (out, buffer.get(), (size_t) got))
+            {
+                copied = false;
+                break;
+            }
+
+            if (got == 0)
+                break;
+
+            offset += got;
+        }
+    }
+
+    if (out >= 0 && close (out) != 0)
+        copied = false;
+
+    copied = copied && renameat (folderFd, passing.c_str(), folderFd, name.c_str()) == 0;
+
+    if (! copied && out >= 0)
+        unlinkat (folderFd, passing.c_str(), 0);
+
+    close (folderFd);
+
+    if (! copied)
+        return std::nullopt;
+
+    return folder + "/" + name;
+}
+
+/** What to hand to the opener: a private copy of the document the given absolute path names,
+    resolved once (links, "..", "."), when it names a plain document. The checks look at the
+    file as opened, and the copy is made from that open file, so whoever can change the
+    document's folder cannot swap anything in after the checks. Refused: anything but a
+    regular file, anything under /proc, /sys or /dev or on one of the kernel's file systems
+    wherever it is mounted, a file with any execute bit, a ".desktop" file and a file whose
+    start shows a script, a program or a desktop entry, since openers launch those rather
+    than open them. */
 std::optional<juce::String> resolveOpenableDocument (const juce::String& path)
 {
     // "~" counts as absolute to juce::File but realpath would take it relative to the working folder.
@@ -167,46 +371,42 @@ std::optional<juce::String> resolveOpenableDocument (const juce::String& path)
     if (path.endsWithIgnoreCase (".desktop") || resolvedPath.endsWithIgnoreCase (".desktop"))
         return std::nullopt;
 
-    // The checks look at what is opened, not at what the name pointed to a moment ago.
     const int fd = open (resolved.get(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
 
     if (fd < 0)
         return std::nullopt;
 
     struct stat info {};
-    bool openable = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
+    bool openable = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0
+                    && info.st_size <= mostDocumentBytes && ! isOnKernelFileSystem (fd);
+
+    char head[headBytes];
+    size_t size = 0;
 
     if (openable)
     {
-        char head[headBytes];
-        size_t size = 0;
+        const auto got = readAt (fd, head, sizeof (head), 0);
+        openable = got >= 0;
+        size = got > 0 ? (size_t) got : 0;
+    }
 
-        while (size < sizeof (head))
-        {
-            const auto got = pread (fd, head + size, sizeof (head) - size, (off_t) size);
+    const bool wholeFile = size < sizeof (head) || (off_t) size >= info.st_size;
+    openable = openable && ! startsLikeAProgram (head, size, wholeFile);
 
-            if (got < 0 && errno == EINTR)
-                continue;
+    std::optional<std::string> copy;
 
-            if (got < 0)
-                openable = false;
-
-            if (got <= 0)
-                break;
-
-            size += (size_t) got;
-        }
-
-        const bool wholeFile = size < sizeof (head) || (off_t) size >= info.st_size;
-        openable = openable && ! startsLikeAProgram (head, size, wholeFile);
+    if (openable)
+    {
+        const std::string resolvedName (resolved.get());
+        copy = copyToPrivateFolder (fd, resolvedName.substr (resolvedName.rfind ('/') + 1), head, size);
     }
 
     close (fd);
 
-    if (! openable)
+    if (! copy)
         return std::nullopt;
 
-    return resolvedPath;
+    return juce::String::fromUTF8 (copy->c_str());
 }
 
  #if JUCE_MAC

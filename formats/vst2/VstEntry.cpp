@@ -1,14 +1,18 @@
 // The plug-in's two exported entry points. JUCE's VST wrapper keeps its own under other
 // names (see cmake/VelkPlugin.cmake); these call it with JUCE's start-up and shut-down
 // serialised, so a host may create and destroy instances on any threads at once. The audio
-// callback goes through here too, so that an input the host gives no buffer for is read as
-// silence instead of through a null pointer. Calls that leave out a pointer the wrapper would
-// follow (an output array, a double input, a dispatcher call's result or text pointer) are
-// refused here: they answer 0, process nothing and write nothing.
+// callbacks and the dispatcher go through here too: AudioCallGuard holds the wrapper to
+// blocks it can take, DispatchGuard checks the arguments it would take as they come. Calls
+// that leave out a pointer the wrapper would follow (an output array, a double input, a
+// dispatcher call's result or text pointer) are refused here: they answer 0, process nothing
+// and write nothing.
+
+#include "AudioCallGuard.h"
+#include "DispatchGuard.h"
+#include "InstanceStates.h"
 
 #include "formats/shared/InstanceLifecycle.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -49,9 +53,10 @@ Vst2::VstIntPtr VSTCALLBACK dispatcher (Vst2::AEffect* effect, Vst2::VstInt32 op
     const auto forward = wrapperDispatcher.load (std::memory_order_acquire);
 
     if (opcode != Vst2::effClose)
-        return lacksItsPointer (opcode, value, ptr) ? 0 : forward (effect, opcode, index, value, ptr, opt);
+        return lacksItsPointer (opcode, value, ptr) ? 0 : velk::vst2::dispatchGuarded (forward, effect, opcode, index, value, ptr, opt);
 
     const std::lock_guard<std::recursive_mutex> lock (velk::formats::lifecycleMutex());
+    velk::vst2::instanceStates::remove (effect);
     const auto result = forward (effect, opcode, index, value, ptr, opt);
     velk::formats::instanceClosed();
     return result;
@@ -60,77 +65,27 @@ Vst2::VstIntPtr VSTCALLBACK dispatcher (Vst2::AEffect* effect, Vst2::VstInt32 op
 /** The wrapper's one audio callback. */
 std::atomic<Vst2::AEffectProcessProc> wrapperProcessReplacing { nullptr };
 
-/** What an input without a buffer reads; the wrapper only ever reads input buffers. */
-constexpr int silentFrames = 4096;
-float silence[silentFrames] = {};
-
-/** The most channels a missing input buffer is stood in for; the plug-ins have two. */
-constexpr int maxChannels = 8;
-
-template <typename Sample>
-bool hasEveryInput (const Vst2::AEffect* effect, Sample* const* inputs) noexcept
-{
-    if (effect->numInputs == 0)
-        return true;
-    if (inputs == nullptr)
-        return false;
-    for (int i = 0; i < effect->numInputs; ++i)
-        if (inputs[i] == nullptr)
-            return false;
-    return true;
-}
-
-/** Hands the block on as it came when every input has its buffer. Otherwise in slices of
-    at most silentFrames, with the missing inputs reading silence; no allocation, no lock.
-    Without an output array nothing is processed. */
 void VSTCALLBACK processReplacing (Vst2::AEffect* effect, float** inputs, float** outputs, Vst2::VstInt32 frames)
 {
-    if (outputs == nullptr)
-        return;
-
-    const auto forward = wrapperProcessReplacing.load (std::memory_order_acquire);
-
-    if (hasEveryInput (effect, inputs) || effect->numInputs > maxChannels || effect->numOutputs > maxChannels)
-    {
-        forward (effect, inputs, outputs, frames);
-        return;
-    }
-
-    float* sliceInputs[maxChannels] {};
-    float* sliceOutputs[maxChannels] {};
-    Vst2::VstInt32 done = 0;
-
-    do
-    {
-        const auto slice = std::min<Vst2::VstInt32> (silentFrames, std::max<Vst2::VstInt32> (0, frames - done));
-
-        for (int i = 0; i < effect->numInputs; ++i)
-            sliceInputs[i] = inputs != nullptr && inputs[i] != nullptr ? inputs[i] + done : silence;
-        for (int o = 0; o < effect->numOutputs; ++o)
-            sliceOutputs[o] = outputs[o] != nullptr ? outputs[o] + done : nullptr;
-
-        forward (effect, sliceInputs, sliceOutputs, slice);
-        done += slice;
-    } while (done < frames);
+    velk::vst2::processGuarded (wrapperProcessReplacing.load (std::memory_order_acquire), effect, inputs, outputs, frames);
 }
 
 /** The wrapper's double-precision callback, which it sets although the plug-ins do not
     declare double precision. */
 std::atomic<Vst2::AEffectProcessDoubleProc> wrapperProcessDoubleReplacing { nullptr };
 
-/** Hands the block on when it has an output array and every input its buffer; otherwise
-    nothing is processed. */
 void VSTCALLBACK processDoubleReplacing (Vst2::AEffect* effect, double** inputs, double** outputs, Vst2::VstInt32 frames)
 {
-    if (outputs == nullptr || ! hasEveryInput (effect, inputs))
-        return;
-
-    wrapperProcessDoubleReplacing.load (std::memory_order_acquire) (effect, inputs, outputs, frames);
+    velk::vst2::processGuarded (wrapperProcessDoubleReplacing.load (std::memory_order_acquire), effect, inputs, outputs, frames);
 }
 
 Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
 {
     const std::lock_guard<std::recursive_mutex> lock (velk::formats::lifecycleMutex());
+
+    if (! velk::vst2::instanceStates::hasRoom())
+        return nullptr;
+
     velk::formats::instanceOpened();
 
     auto* effect = velkJuceVstPluginMain (host);
@@ -153,6 +108,7 @@ Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
         effect->processDoubleReplacing = processDoubleReplacing;
     }
 
+    velk::vst2::instanceStates::add (effect);
     return effect;
 }
 } // namespace

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <atomic>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +61,28 @@ bool waitFor (const fs::path& file, std::chrono::seconds limit = std::chrono::se
     return true;
 }
 
+/** What is wrong with the path the opener got for a document: it must be a private copy of
+    the document under the document's own name, with the same bytes and no execute bit, in a
+    folder of ours that nobody else reaches. Empty when all holds. */
+std::string copyProblem (const fs::path& opened, const fs::path& document)
+{
+    const auto original = fs::canonical (document);
+    if (opened == original)
+        return "the document itself was handed on, not a copy";
+    if (opened.filename() != original.filename())
+        return "copy named " + opened.filename().string() + ", not " + original.filename().string();
+    if (fileBytes (opened) != fileBytes (original))
+        return "copy holds other bytes";
+
+    struct stat file {}, folder {};
+    if (lstat (opened.c_str(), &file) != 0 || ! S_ISREG (file.st_mode) || (file.st_mode & 0111) != 0)
+        return "copy is not a plain file without execute bits";
+    if (lstat (opened.parent_path().c_str(), &folder) != 0 || ! S_ISDIR (folder.st_mode) || folder.st_uid != geteuid()
+        || (folder.st_mode & 077) != 0)
+        return "copy's folder is not ours alone";
+    return {};
+}
+
 class DocumentOpenerTest : public ::testing::Test
 {
 protected:
@@ -72,6 +96,13 @@ protected:
 
         if (auto* path = std::getenv ("PATH"))
             savedPath = path;
+
+        // The copies handed to the opener go to the test's own runtime folder.
+        if (auto* runtime = std::getenv ("XDG_RUNTIME_DIR"))
+            savedRuntime = runtime;
+        fs::create_directory (dir / "runtime");
+        fs::permissions (dir / "runtime", fs::perms::owner_all);
+        setenv ("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
 
         setDocumentLauncherForTesting ([this] (const juce::String& path)
         {
@@ -89,12 +120,17 @@ protected:
         else
             unsetenv ("PATH");
 
+        if (savedRuntime)
+            setenv ("XDG_RUNTIME_DIR", savedRuntime->c_str(), 1);
+        else
+            unsetenv ("XDG_RUNTIME_DIR");
+
         fs::current_path (savedCwd);
         fs::remove_all (dir);
     }
 
     fs::path dir, savedCwd;
-    std::optional<std::string> savedPath;
+    std::optional<std::string> savedPath, savedRuntime;
     std::vector<std::string> launched;
     bool launcherResult = true;
 };
@@ -156,8 +192,12 @@ TEST_F (DocumentOpenerTest, OpensOnlyAbsolutePathsToRegularFiles)
 
         EXPECT_EQ (openDocument (juce::String::fromUTF8 (path.data(), (int) path.size())), c.opens);
 
-        // The launcher gets the resolved path: the link's target, never the link.
-        EXPECT_EQ (launched, c.opens ? std::vector<std::string> { fs::canonical (path).string() } : std::vector<std::string>());
+        // The launcher gets a copy of the resolved file under its name: the link's target's, never the link's.
+        ASSERT_EQ (launched.size(), c.opens ? 1u : 0u);
+        if (c.opens)
+        {
+            EXPECT_EQ (copyProblem (launched[0], path), "");
+        }
     }
 
     for (auto* marker : { "injected1", "injected2", "injected3" })
@@ -170,7 +210,8 @@ TEST_F (DocumentOpenerTest, ReportsWhatTheLauncherReports)
     launcherResult = false;
 
     EXPECT_FALSE (openDocument ((dir / "manual.pdf").string()));
-    EXPECT_EQ (launched, std::vector<std::string> { fs::canonical (dir / "manual.pdf").string() });
+    ASSERT_EQ (launched.size(), 1u);
+    EXPECT_EQ (copyProblem (launched[0], dir / "manual.pdf"), "");
 }
 
 #if JUCE_LINUX || JUCE_BSD
@@ -227,7 +268,9 @@ TEST_F (DocumentOpenerTest, DesktopOpenerGetsThePathAsOneArgumentAndNothingRuns)
     EXPECT_EQ (errno, ECHILD);
 
     ASSERT_TRUE (waitFor (record));
-    EXPECT_EQ (recordedArguments (record), std::vector<std::string> { fs::canonical (document).string() });
+    const auto arguments = recordedArguments (record);
+    ASSERT_EQ (arguments.size(), 1u);
+    EXPECT_EQ (copyProblem (arguments[0], document), "");
 
     // openDocument returned while the opener was still running.
     EXPECT_FALSE (fs::exists (record.string() + ".finished"));
@@ -269,7 +312,7 @@ bool waitForLines (const fs::path& log, size_t count)
 }
 
 // Whatever a desktop opener would launch rather than open never reaches it; a document
-// reaches it under its resolved path.
+// reaches it as a private copy under its resolved name.
 TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
 {
     setDocumentLauncherForTesting ({});
@@ -358,6 +401,14 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
         { "a desktop entry after comments and blank lines", file ("entry.txt", "# Manual\n\n   \n\t# indented\r\n\r\n" + std::string (desktopEntry)), false },
         { "a desktop entry with an indented group and CRLF lines", file ("entry.pdf", "  [Desktop Entry] \t\r\nType=Application\r\nExec=touch ran\r\n"), false },
         { "a desktop entry after a byte-order mark", file ("bom.pdf", "\xef\xbb\xbf" + std::string (desktopEntry)), false },
+        { "a KDE desktop entry", file ("kde.pdf", "[KDE Desktop Entry]\nType=Application\nExec=touch ran\n"), false },
+        { "a desktop action group after a comment", file ("action.pdf", "# actions\n[Desktop Action open]\nExec=touch ran\n"), false },
+        { "a KDE desktop entry whose group line the head cuts", [] (const fs::path& d)
+          {
+              const auto comment = "#" + std::string (4096 - 10 - 2, '-') + "\n";
+              putFile (d / "cut-kde.pdf", comment + "[KDE Desktop Entry]\nExec=touch ran\n");
+              return d / "cut-kde.pdf";
+          }, false },
         { "a desktop entry behind more comment lines than the head", [] (const fs::path& d)
           {
               std::string comments;
@@ -443,8 +494,9 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
 
         if (c.opens)
         {
-            expected.push_back (fs::canonical (path).string());
-            EXPECT_TRUE (waitForLines (log, expected.size()));
+            expected.push_back (fs::canonical (path).filename().string());
+            ASSERT_TRUE (waitForLines (log, expected.size()));
+            EXPECT_EQ (copyProblem (logLines (log).back(), path), "");
         }
 
         EXPECT_FALSE (fs::exists (caseDir / "ran"));
@@ -454,10 +506,122 @@ TEST_F (DocumentOpenerTest, OnlyPlainDocumentsReachTheDesktopOpenerResolved)
     // have logged before it.
     putFile (docs / "last.pdf", "%PDF");
     ASSERT_TRUE (openDocument ((docs / "last.pdf").string()));
-    expected.push_back (fs::canonical (docs / "last.pdf").string());
+    expected.push_back ("last.pdf");
     ASSERT_TRUE (waitForLines (log, expected.size()));
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
-    EXPECT_EQ (logLines (log), expected);
+    std::vector<std::string> openedNames;
+    for (const auto& line : logLines (log))
+        openedNames.push_back (fs::path (line).filename().string());
+    EXPECT_EQ (openedNames, expected);
+}
+
+// Whoever can write the document's folder swaps a script in place of the document and back,
+// as fast as it can, while the document is opened again and again. The opener (a careless
+// stand-in that runs whatever script or program it is given) only ever gets a copy of the
+// document's bytes: never the script, never anything it would run.
+TEST_F (DocumentOpenerTest, ASwapAfterTheChecksNeverReachesTheOpener)
+{
+    const auto folder = dir / "shared";
+    fs::create_directories (folder);
+    const auto document = folder / "manual.pdf";
+    const std::string documentBytes = "%PDF-1.4\n" + std::string (3000, 'd');
+    const std::string scriptBytes = "#!/bin/sh\n: > '" + (dir / "ran").string() + "'\n";
+    putFile (document, documentBytes);
+
+    int ran = 0, wrongBytes = 0;
+    setDocumentLauncherForTesting ([&] (const juce::String& path)
+    {
+        const auto opened = path.toStdString();
+        const auto bytes = fileBytes (opened);
+        if (bytes != documentBytes)
+            ++wrongBytes;
+        if (bytes.rfind ("#!", 0) == 0 || access (opened.c_str(), X_OK) == 0)
+        {
+            ++ran;
+            const std::string command = "/bin/sh '" + opened + "' 2>/dev/null";
+            if (std::system (command.c_str()) != 0) {}
+        }
+        launched.push_back (opened);
+        return true;
+    });
+
+    std::atomic<bool> stop { false };
+    std::atomic<long> swaps { 0 };
+    std::thread writer ([&]
+    {
+        for (unsigned i = 0; ! stop.load(); ++i)
+        {
+            const bool script = i % 2 == 0;
+            const auto passing = folder / (script ? "script.tmp" : "document.tmp");
+            putFile (passing, script ? scriptBytes : documentBytes);
+            fs::permissions (passing, script ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+            std::error_code ignored;
+            fs::rename (passing, document, ignored);
+            ++swaps;
+        }
+    });
+
+    // At least this many opens, and as many swaps meanwhile.
+    constexpr int tries = 400;
+    int opened = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    for (int i = 0; (i < tries || swaps.load() < tries) && std::chrono::steady_clock::now() < deadline; ++i)
+        opened += openDocument (document.string()) ? 1 : 0;
+
+    stop = true;
+    writer.join();
+
+    EXPECT_EQ (ran, 0);
+    EXPECT_EQ (wrongBytes, 0);
+    EXPECT_FALSE (fs::exists (dir / "ran"));
+    EXPECT_EQ ((int) launched.size(), opened);
+    EXPECT_GE (swaps.load(), tries) << "the writer hardly ran";
+    EXPECT_GT (opened, 0);
+
+    // Once the swaps stop the document still opens.
+    putFile (document, documentBytes);
+    fs::permissions (document, fs::perms::owner_read | fs::perms::owner_write);
+    launched.clear();
+    ASSERT_TRUE (openDocument (document.string()));
+    ASSERT_EQ (launched.size(), 1u);
+    EXPECT_EQ (copyProblem (launched[0], document), "");
+    RecordProperty ("opened_while_swapping", opened);
+}
+
+// A file of the kernel's own file systems is refused by what it lies on, not only by where:
+// the process file system mounted in a folder of the test's (in a user namespace of its own)
+// opens nothing. Skipped where the system lets no user namespace mount it.
+TEST_F (DocumentOpenerTest, RefusesTheKernelsFileSystemsWhereverMounted)
+{
+    if (const char* mount = std::getenv ("VELK_OPENER_PROC_MOUNT"))
+    {
+        for (const char* name : { "version", "self/environ", "self/status", "cpuinfo" })
+        {
+            SCOPED_TRACE (name);
+            const auto file = fs::path (mount) / name;
+            ASSERT_TRUE (fs::exists (file));
+            EXPECT_FALSE (openDocument (file.string()));
+        }
+        EXPECT_TRUE (launched.empty());
+        putFile (dir / "manual.pdf", "%PDF");
+        EXPECT_TRUE (openDocument ((dir / "manual.pdf").string()));
+        return;
+    }
+
+    const auto unshare = fs::path ("/usr/bin/unshare");
+    if (! fs::exists (unshare))
+        GTEST_SKIP() << "no unshare";
+
+    fs::create_directory (dir / "proc");
+    const auto self = fs::read_symlink ("/proc/self/exe");
+    const std::string command = "'" + unshare.string() + "' -r -m -p -f sh -c 'mount -t proc proc \"$0\" 2>/dev/null || exit 77; "
+                                "VELK_OPENER_PROC_MOUNT=\"$0\" exec \"$1\" --gtest_filter=DocumentOpenerTest.RefusesTheKernelsFileSystemsWhereverMounted' '"
+                                + (dir / "proc").string() + "' '" + self.string() + "' > '" + (dir / "inner.log").string() + "' 2>&1";
+    const int status = std::system (command.c_str());
+    ASSERT_TRUE (WIFEXITED (status));
+    if (WEXITSTATUS (status) == 77 || (WEXITSTATUS (status) == 1 && fileBytes (dir / "inner.log").find ("unshare") != std::string::npos))
+        GTEST_SKIP() << "no user namespace may mount the process file system here: " << fileBytes (dir / "inner.log");
+    EXPECT_EQ (WEXITSTATUS (status), 0) << fileBytes (dir / "inner.log");
 }
 
 TEST_F (DocumentOpenerTest, NoUsableOpenerMeansNothingOpened)
