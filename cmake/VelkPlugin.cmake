@@ -36,8 +36,14 @@ set(VELK_JUCE_PLUGIN_DEFINITIONS
 add_library(velk_juce STATIC)
 # Debian's JUCE decodes images with the system's libpng and libjpeg, which JUCE links only into
 # the targets its own functions create; they come after velk_juce on a link line this way.
+if(WIN32)
+    include("${CMAKE_CURRENT_LIST_DIR}/VelkWindows.cmake")
+    target_link_libraries(velk_juce PRIVATE ${VELK_JUCE_MODULES} juce::juce_recommended_config_flags)
+    velk_windows_juce(velk_juce)
+else()
 target_link_libraries(velk_juce PRIVATE ${VELK_JUCE_MODULES} juce::juce_recommended_config_flags
     juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 target_compile_definitions(velk_juce PRIVATE ${VELK_JUCE_DEFINITIONS} ${VELK_JUCE_PLUGIN_DEFINITIONS})
 set_target_properties(velk_juce PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
@@ -212,9 +218,13 @@ function(_velk_add_entry target format)
     else()
         set(undefined_symbols "-Wl,--no-undefined")
     endif()
-    target_link_options(${wrapper} PRIVATE
-        ${undefined_symbols}
-        "-Wl,--version-script=${dir}/exports.map")
+    if(WIN32)
+        velk_windows_plugin(${wrapper} "${client_path}")
+    else()
+        target_link_options(${wrapper} PRIVATE
+            ${undefined_symbols}
+            "-Wl,--version-script=${dir}/exports.map")
+    endif()
     set_target_properties(${wrapper} PROPERTIES LINK_DEPENDS "${dir}/exports.map")
     if(format STREQUAL "VST")
         set_target_properties(${wrapper} PROPERTIES PREFIX "")

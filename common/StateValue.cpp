@@ -1,6 +1,7 @@
 #include "common/StateValue.h"
 
 #include "common/NumberBound.h"
+#include "common/NumberReader.h"
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ std::optional<float> readStateValue (const juce::XmlElement& xml, const char* na
     const auto text = boundNumberText (xml.getStringAttribute (name).trim());
     auto position = text.getCharPointer();
     const auto start = position;
-    const double value = juce::CharacterFunctions::readDoubleValue (position);
+    const double value = readNumber (position);
 
     if (position == start || ! position.isEmpty() || ! std::isfinite (value))
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "common/StoredNumber.h"
 
 #include "common/NumberBound.h"
+#include "common/NumberReader.h"
 #include "common/NumberText.h"
 #include "platform/StoredDefaults.h"
 
@@ -16,7 +17,7 @@ juce::String formatStoredNumber (float value)
 
 float readStoredNumber (const juce::String& valuePath, const juce::String& missingText)
 {
-    const double number = boundNumberText (platform::readStoredValue (valuePath, missingText)).getDoubleValue();
+    const double number = numberValue (boundNumberText (platform::readStoredValue (valuePath, missingText)));
 
     if (std::isnan (number))
         return 0.0f;

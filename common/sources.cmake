@@ -1,6 +1,7 @@
 set(VELK_COMMON_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/IirFilter.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/NumberText.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/NumberReader.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/StoredNumber.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/StoredDefaultSet.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/StateValue.cpp"

@@ -3,7 +3,11 @@
 #   install-deps.sh build   what building and installing the plug-ins needs
 #   install-deps.sh test    that, and what the tests need: the test libraries, Xvfb and the
 #                           image tools, the real host, the peer meters, and clang with its
-#                           fuzzer and sanitizer runtimes for the sanitizer trees
+#                           fuzzer and sanitizer runtimes for the sanitizer trees, and the
+#                           Windows set
+#   install-deps.sh windows what cross-building the Windows DLLs and running their tests under
+#                           Wine needs: MinGW-w64, its zlib, Wine, Xvfb, and dpkg-dev to unpack
+#                           Debian's sources of libpng and libjpeg-turbo
 # Non-interactive and safe to run again; uses sudo only when not run as root.
 set -euo pipefail
 
@@ -15,6 +19,12 @@ build_packages=(
     libx11-dev libxext-dev libxcursor-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
 )
 
+windows_packages=(
+    cmake juce-modules-source dpkg-dev
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+    wine64 xvfb xauth
+)
+
 test_packages=(
     "${build_packages[@]}"
     fonts-dejavu-core
@@ -24,12 +34,14 @@ test_packages=(
     ardour
     liblilv-dev x42-plugins
     clang libclang-rt-14-dev llvm
+    "${windows_packages[@]}"
 )
 
 case "$set_name" in
     build) packages=("${build_packages[@]}") ;;
     test) packages=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+    windows) packages=("${windows_packages[@]}") ;;
+    *) echo "usage: $0 [build|test|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -8,3 +8,9 @@
 // The wrapper's "main" is a function with the assembler name "main"; the label moves to a
 // static inline copy that nothing calls, which is never emitted.
 #define main_plugin(host) velkJuceUnusedMain (host); static inline Vst2::AEffect* velkJuceUnusedMainCopy (host)
+
+// On Windows the wrapper marks its entry point dllexport: the mark is emptied, so the DLL
+// exports ours only.
+#ifdef _WIN32
+ #define dllexport
+#endif

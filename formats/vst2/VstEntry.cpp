@@ -113,13 +113,20 @@ Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
 }
 } // namespace
 
-extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback host)
+// Windows exports what is marked dllexport; elsewhere what has default visibility.
+#ifdef _WIN32
+ #define VELK_VST_EXPORT __declspec (dllexport)
+#else
+ #define VELK_VST_EXPORT __attribute__ ((visibility ("default")))
+#endif
+
+extern "C" VELK_VST_EXPORT Vst2::AEffect* VSTPluginMain (Vst2::audioMasterCallback host)
 {
     return createInstance (host);
 }
 
-extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect* velkVstMain (Vst2::audioMasterCallback host) asm ("main");
-extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect* velkVstMain (Vst2::audioMasterCallback host)
+extern "C" VELK_VST_EXPORT Vst2::AEffect* velkVstMain (Vst2::audioMasterCallback host) asm ("main");
+extern "C" VELK_VST_EXPORT Vst2::AEffect* velkVstMain (Vst2::audioMasterCallback host)
 {
     return createInstance (host);
 }
