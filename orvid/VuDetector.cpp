@@ -29,6 +29,7 @@ namespace velk::orvid
 namespace
 {
 #define VELK_INLINE [[gnu::always_inline]] inline
+#define VELK_INLINE_LAMBDA __attribute__ ((always_inline))
 
 using D2 = double __attribute__ ((vector_size (16)));
 using D4 = double __attribute__ ((vector_size (32)));
