@@ -14,12 +14,15 @@
 //   branch;
 // - the input high-pass feed-forward sums of a stretch of samples are computed ahead of the
 //   loop, so that the loop carries only the recursions;
-// - the input stage, the ballistics and the hold work on different samples in one step (the
-//   ballistics two samples behind the input, the hold one behind the ballistics), so that
-//   their recursions overlap instead of waiting for each other;
+// - one loop carries the two recursions, the input high-pass and the ballistics two samples
+//   behind it, so that they overlap instead of waiting for each other; it leaves the over
+//   flags and the levels of a stretch in buffers on the stack;
+// - the over counts then run over the flags run by run of overs, and the holds over the
+//   levels, aging the holds at once across samples where no level reaches them;
 // - state lives in local variables for a stretch;
-// - the set-up is read for every sample and compared bit for bit with the one in force; only
-//   a change re-derives the factors, and a change of the matrix switches the loop.
+// - the set-up is read for every sample and compared bit for bit with the one in force; a
+//   change ends the loop's segment, so that the over counts of each segment take its limit,
+//   and the next segment derives the factors afresh (and switches the loop with the matrix).
 // The loop body is compiled for the baseline instruction set, for AVX2 and for AVX-512 (whose
 // 32 vector registers hold the whole state); all make the same numbers (no contraction into
 // fused multiply-adds anywhere).
@@ -29,6 +32,7 @@ namespace velk::orvid
 namespace
 {
 #define VELK_INLINE [[gnu::always_inline]] inline
+#define VELK_INLINE_LAMBDA __attribute__ ((always_inline))
 
 using D2 = double __attribute__ ((vector_size (16)));
 using D4 = double __attribute__ ((vector_size (32)));

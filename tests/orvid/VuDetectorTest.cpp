@@ -221,6 +221,81 @@ INSTANTIATE_TEST_SUITE_P (Signals, DetectorKernel, ::testing::ValuesIn (kernelCa
                           [] (const auto& kernelCase) { return caseName (kernelCase.param) + "_" + std::to_string (kernelCase.index); });
 
 //==============================================================================
+// Carried states at the edges of the detector's bulk steps: hold ages at and just below the
+// float count's limit of 2^24 (where aging stops), hold lengths beyond it or not a number,
+// and over counts that are not whole or too large to add runs exactly, each on a signal that
+// ages the holds for long runs and on one with frequent overs. Every path against the rule,
+// bit for bit.
+TEST_F (VuDetectorTest, CarriedStatesAtTheEdgesOfTheBulkStepsMatchTheReference)
+{
+    constexpr float limit = 16777216.0f;
+    const struct
+    {
+        const char* name;
+        float holdLength, age1, age2;
+        double over1, over2;
+    } cases[] = {
+        { "ages just below the limit", limit - 3.0f, limit - 40.0f, limit - 2.0f, 0.0, 0.0 },
+        { "ages at the limit, length at it", limit, limit, limit - 1.0f, 0.0, 0.0 },
+        { "length beyond the limit", 3.0e7f, limit - 100.0f, 5.0f, 0.0, 0.0 },
+        { "length not a number", std::numeric_limits<float>::quiet_NaN(), 0.0f, limit, 0.0, 0.0 },
+        { "length between samples", 2.5f, 0.0f, 7.0f, 0.0, 0.0 },
+        { "over counts not whole", 48000.0f, 0.0f, 0.0f, 0.5, 2.25 },
+        { "over counts beyond exact runs", 48000.0f, 0.0f, 0.0f, 9007199254740992.0, 4503599627370496.0 },
+        { "over counts at the limit of exact runs", 48000.0f, 0.0f, 0.0f, 4503599627370495.0, 1.0e15 },
+    };
+
+    const double rate = 48000.0;
+    const int total = 3000;
+    const double decay = 0.01;
+
+    for (const auto signal : { Signal::sines, Signal::frequentOvers })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + (signal == Signal::sines ? ", sines" : ", frequent overs"));
+            juce::Random random (11);
+            std::vector<float> left ((size_t) total), right ((size_t) total);
+
+            for (int i = 0; i < total; ++i)
+            {
+                left[(size_t) i] = signalSample (signal, 0, i, rate, random);
+                right[(size_t) i] = signalSample (signal, 1, i, rate, random);
+            }
+
+            const VuHoldTiming timing { c.holdLength, decay };
+            const VuDetectorSetup setup = setups[2]; // an over count limit of 10
+            const std::vector<VuDetectorSetup> perSample ((size_t) total, setup);
+
+            for (auto path : runnablePaths())
+            {
+                SCOPED_TRACE (nameOf (path));
+                VuReferenceDetector got (rate, timing.holdLength, decay), expected (rate, timing.holdLength, decay);
+
+                for (auto* r : { &got, &expected })
+                {
+                    // Holds above any level here: only the ages move until a hold falls.
+                    r->hold1 = 100.0f;
+                    r->hold2 = 50.0f;
+                    r->age1 = c.age1;
+                    r->age2 = c.age2;
+                    r->over1 = c.over1;
+                    r->over2 = c.over2;
+                }
+
+                auto state = detectorStateOf (got);
+
+                for (int start = 0, n = 700; start < total; start += n)
+                {
+                    n = std::min (700, total - start);
+                    meterVuBlock ({ left.data() + start, right.data() + start, n }, state, timing, perSample.data() + start, path);
+                    expected.process (left.data() + start, right.data() + start, n, [&setup] (int) { return setup; });
+                    ASSERT_TRUE (sameDetectorState (got, expected)) << "at sample " << start;
+                }
+            }
+        }
+}
+
+//==============================================================================
 // The over test right at its threshold: rectified samples swept over the floats around each
 // threshold, one sample per block. The input filters are replaced by pass-through ones (the
 // detector runs them as the all-ones biquad, which passes these samples through unchanged in
