@@ -146,6 +146,7 @@ enum class LabelStyle
     product,   // maker and product name
     subtitle,  // the line under the product name
     hint,      // how to turn the panel over
+    turnSign,  // the sign on a front panel's name plate that it turns the panel over
     note       // a sentence on a mono back panel
 };
 
@@ -196,8 +197,11 @@ inline void addProductLabels (std::vector<PanelLabel>& labels, const char* produ
                                   subtitleHalfHeight));
 }
 
+// A turning arrow: the name plate turns the panel over.
+constexpr const char* turnSign = "\xe2\x86\xbb"; // U+21BB, UTF-8
+
 // Front panels: window captions above the meters, the hold switch's name, the product name
-// in the zone that turns the panel over, and the hint that it does.
+// in the zone that turns the panel over, and the sign that it does.
 inline std::vector<PanelLabel> stereoFrontLabels (bool midSide, const char* product, const char* subtitle)
 {
     std::vector<PanelLabel> labels {
@@ -206,6 +210,7 @@ inline std::vector<PanelLabel> stereoFrontLabels (bool midSide, const char* prod
         panelLabel ("HOLD", LabelStyle::channel, 416.0f, 154.0f, 13.0f, 4.5f),
     };
     addProductLabels (labels, product, subtitle, 273.0f, 150.0f, 50.0f, 160.5f, 44.0f, 3.5f);
+    labels.push_back (panelLabel (turnSign, LabelStyle::turnSign, 322.0f, 159.5f, 6.0f, 6.0f));
     return labels;
 }
 
@@ -216,6 +221,7 @@ inline std::vector<PanelLabel> monoFrontLabels (const char* product, const char*
         panelLabel ("HOLD", LabelStyle::channel, 150.0f, 154.0f, 13.0f, 4.5f),
     };
     addProductLabels (labels, product, subtitle, 64.5f, 150.0f, 52.0f, 160.5f, 48.0f, 3.5f);
+    labels.push_back (panelLabel (turnSign, LabelStyle::turnSign, 115.0f, 159.5f, 6.0f, 6.0f));
     return labels;
 }
 

@@ -124,6 +124,7 @@ juce::Font styleFont (layout::LabelStyle style, float nameHeight)
         case S::subtitle: return font (Face::sansBold, juce::jmax (6.5f, nameHeight * 0.5f)).withExtraKerningFactor (0.16f);
         case S::hint: return font (Face::condensedBold, 6.5f).withExtraKerningFactor (0.1f);
         case S::note: return font (Face::condensed, 8.0f);
+        case S::turnSign: return font (Face::sansBold, 11.0f);
         case S::product: break;
     }
     return font (Face::sansBold, nameHeight);
@@ -137,7 +138,8 @@ void drawPanelLabels (juce::Graphics& g, const std::vector<layout::PanelLabel>& 
         if (l.style == layout::LabelStyle::product)
             drawProductName (g, l.spot, l.text, nameHeight);
         else
-            drawEngravedLabel (g, l.text, styleFont (l.style, nameHeight), l.spot, panelInk::legend);
+            drawEngravedLabel (g, juce::String::fromUTF8 (l.text), styleFont (l.style, nameHeight), l.spot,
+                               panelInk::legend);
     }
 }
 
