@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds every deliverable and installs the VST 2.4 plug-ins into ~/.vst.
+# Builds every deliverable and installs the VST 2.4 plug-ins into ~/.vst, and the user manual
+# (see tools/install-manual.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELK_BUILD_DIR:-$root/build}"
@@ -18,3 +19,5 @@ find "$build/formats" -path '*/VST/*.so' -print0 | while IFS= read -r -d '' plug
     install -C -m 0755 "$plugin" "$destination/"
     echo "Installed $(basename "$plugin") into $destination"
 done
+
+"$root/tools/install-manual.sh" "$build"

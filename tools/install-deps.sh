@@ -17,6 +17,7 @@ build_packages=(
     build-essential cmake pkg-config
     juce-modules-source
     libx11-dev libxext-dev libxcursor-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
+    python3
 )
 
 windows_packages=(

@@ -154,6 +154,36 @@ void drawEngravedText (juce::Graphics& g, const juce::String& text, const juce::
     drawCentredText (g, text, f, cx, cy);
 }
 
+bool labelsOutsideTheirBoxes = false;
+
+void drawLabel (juce::Graphics& g, const juce::String& text, const juce::Font& f, const layout::TextSpot& spot)
+{
+    const auto bounds = textPath (text, f).getBounds();
+    const float shift = capHeight (f) * 0.5f;
+    const float halfWidth = bounds.getWidth() * 0.5f;
+    const float top = bounds.getY() + shift, bottom = bounds.getBottom() + shift;
+
+    if (halfWidth > spot.halfLength || -top > spot.halfHeight || bottom > spot.halfHeight)
+    {
+        std::fprintf (stderr, "label \"%s\" at (%g, %g) needs %g x %g..%g, more than its box of %g x %g\n",
+                      text.toRawUTF8(), spot.x, spot.y, halfWidth, -top, bottom, spot.halfLength, spot.halfHeight);
+        labelsOutsideTheirBoxes = true;
+    }
+
+    drawCentredText (g, text, f, spot.x, spot.y, spot.turn);
+}
+
+void drawEngravedLabel (juce::Graphics& g, const juce::String& text, const juce::Font& f,
+                        const layout::TextSpot& spot, juce::Colour ink)
+{
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    drawCentredText (g, text, f, spot.x, spot.y - 0.7f, spot.turn);
+    g.setColour (juce::Colours::white.withAlpha (0.10f));
+    drawCentredText (g, text, f, spot.x, spot.y + 0.8f, spot.turn);
+    g.setColour (ink);
+    drawLabel (g, text, f, spot);
+}
+
 juce::Path arcBand (double cx, double cy, double innerRadius, double outerRadius,
                     double fromAngle, double toAngle)
 {

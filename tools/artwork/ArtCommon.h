@@ -2,6 +2,8 @@
 
 // Drawing helpers shared by every image of the generator.
 
+#include "LabelLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -49,6 +51,14 @@ void drawCentredText (juce::Graphics& g, const juce::String& text, const juce::F
 // Text set into a metal panel: a dark edge above, a light edge below.
 void drawEngravedText (juce::Graphics& g, const juce::String& text, const juce::Font& f,
                        float cx, float cy, juce::Colour ink);
+
+// A label centred on its spot and turned with it. Text that reaches outside the spot's box
+// is reported and sets labelsOutsideTheirBoxes, and the generator then writes nothing: the
+// artwork tests measure each label within its box.
+extern bool labelsOutsideTheirBoxes;
+void drawLabel (juce::Graphics& g, const juce::String& text, const juce::Font& f, const layout::TextSpot& spot);
+void drawEngravedLabel (juce::Graphics& g, const juce::String& text, const juce::Font& f,
+                        const layout::TextSpot& spot, juce::Colour ink);
 
 // Filled arc band between two radii, angles in the needle convention
 // (counter-clockwise from the positive x axis, screen y down).

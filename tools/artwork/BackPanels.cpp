@@ -26,17 +26,10 @@ struct Legend
 
 struct KnobArt
 {
-    juce::Point<int> origin; // the knob's bounds on the panel
-    juce::String caption;
-    float captionY;
+    lay::KnobOrigin origin; // the knob's bounds on the panel
     std::vector<double> tickFrames;
     std::vector<Legend> legends;
 };
-
-juce::Font captionFont()
-{
-    return font (Face::condensedBold, 8.0f).withExtraKerningFactor (0.14f);
-}
 
 juce::Font legendFont()
 {
@@ -84,8 +77,6 @@ void drawKnobArt (juce::Graphics& g, const KnobArt& k)
         drawCentredText (g, l.text, lf, tx, ty);
     }
 
-    if (k.caption.isNotEmpty())
-        drawEngravedText (g, k.caption, captionFont(), cx, k.captionY, panelInk::legend);
 }
 
 // Window behind a value that the editor prints, bottom-centred in the given rectangle.
@@ -98,17 +89,6 @@ void drawValueWindow (juce::Graphics& g, juce::Rectangle<int> textArea)
     g.fillRoundedRectangle (slot, 2.0f);
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.drawHorizontalLine (static_cast<int> (slot.getBottom()), slot.getX() + 1.0f, slot.getRight() - 1.0f);
-}
-
-void drawCaption (juce::Graphics& g, const juce::String& text, float cx, float cy)
-{
-    drawEngravedText (g, text, captionFont(), cx, cy, panelInk::legend);
-}
-
-void drawReturnHint (juce::Graphics& g, float cx, float cy)
-{
-    drawEngravedText (g, "CLICK THE PANEL TO TURN BACK", font (Face::condensed, 6.5f).withExtraKerningFactor (0.1f),
-                      cx, cy, panelInk::dimLegend);
 }
 
 std::vector<double> everyOther (int steps, const std::function<double (int)>& frameOf)
@@ -129,30 +109,30 @@ double stepFrame (int v)
     return std::floor (v * 50.0 / 20.0);
 }
 
-KnobArt referenceKnob (juce::Point<int> origin)
+KnobArt referenceKnob (lay::KnobOrigin origin)
 {
-    return { origin, "REFERENCE", 14.0f, everyOther (24, referenceFrame),
+    return { origin, everyOther (24, referenceFrame),
              { { 0, minus + "24" }, { 12, minus + "18" }, { 25, minus + "12" }, { 37, minus + "6" }, { 50, "0" } } };
 }
 
-KnobArt overReferenceKnob (juce::Point<int> origin, const juce::String& firstStep)
+KnobArt overReferenceKnob (lay::KnobOrigin origin, const juce::String& firstStep)
 {
-    return { origin, "OVER REF", 14.0f, {},
+    return { origin, {},
              { { 6, firstStep }, { 19, minus + "3" }, { 32, minus + "1" }, { 44, "0" } } };
 }
 
-KnobArt overCountKnob (juce::Point<int> origin)
+KnobArt overCountKnob (lay::KnobOrigin origin)
 {
     const int frames[] = { 2, 8, 12, 18, 23, 28, 33, 37, 42, 48 };
-    KnobArt k { origin, "OVER COUNT", static_cast<float> (origin.y) - 17.0f, {}, {} };
+    KnobArt k { origin, {}, {} };
     for (int i = 0; i < 10; ++i)
         k.legends.push_back ({ static_cast<double> (frames[i]), juce::String (i + 1) });
     return k;
 }
 
-KnobArt timeKnob (juce::Point<int> origin, const juce::String& caption, float captionY, std::vector<Legend> legends)
+KnobArt timeKnob (lay::KnobOrigin origin, std::vector<Legend> legends)
 {
-    return { origin, caption, captionY, everyOther (20, stepFrame), std::move (legends) };
+    return { origin, everyOther (20, stepFrame), std::move (legends) };
 }
 
 std::vector<Legend> secondsLegends()
@@ -160,12 +140,6 @@ std::vector<Legend> secondsLegends()
     return { { 0, "0.1" }, { 25, "1" }, { 50, "10" } };
 }
 
-// Product name above the version window, and how to turn back.
-void drawCentreBlock (juce::Graphics& g, float cx, const juce::String& product)
-{
-    drawProductCaption (g, { cx - 55.0f, 34.0f, 110.0f, 36.0f }, product, "SET-UP", 15.0f);
-    drawReturnHint (g, cx, 118.0f);
-}
 } // namespace
 
 juce::Image vuBackPanel()
@@ -176,27 +150,19 @@ juce::Image vuBackPanel()
     drawInsetPlate (g, { 6.0f, 5.0f, 284.0f, 157.0f });
     drawInsetPlate (g, { 406.0f, 5.0f, 129.0f, 157.0f });
 
-    drawKnobArt (g, referenceKnob ({ 24, 34 }));
-    drawKnobArt (g, timeKnob ({ 105, 33 }, "INTEGRATION", 14.0f, { { 0, "53" }, { 25, "300" }, { 50, "1697" } }));
-    drawKnobArt (g, { { 195, 33 }, "BACKLIGHT", 14.0f, {},
-                      { { 15, "0" }, { 20, "1" }, { 25, "2" }, { 30, "3" }, { 35, "4" } } });
-    // The integration readout sits above the hold knob, so its caption goes to the side.
-    drawKnobArt (g, timeKnob ({ 64, 108 }, {}, 0.0f, secondsLegends()));
-    drawCaption (g, "HOLD", 35.0f, 124.0f);
-    drawCaption (g, "TIME", 35.0f, 134.0f);
-    drawKnobArt (g, overReferenceKnob ({ 434, 33 }, "+8VU"));
-    drawKnobArt (g, overCountKnob ({ 475, 109 }));
-    drawEngravedText (g, "dBFS", legendFont(), 455.5f, 82.0f, panelInk::dimLegend);
-
-    drawCaption (g, "VU TYPE", 172.5f, 130.0f);
-    drawCaption (g, "MS MID", 250.0f, 130.0f);
+    drawKnobArt (g, referenceKnob (lay::vuReferenceKnob));
+    drawKnobArt (g, timeKnob (lay::vuIntegrationKnob, { { 0, "53" }, { 25, "300" }, { 50, "1697" } }));
+    drawKnobArt (g, { lay::vuBacklightKnob, {}, { { 15, "0" }, { 20, "1" }, { 25, "2" }, { 30, "3" }, { 35, "4" } } });
+    drawKnobArt (g, timeKnob (lay::vuHoldTimeKnob, secondsLegends()));
+    drawKnobArt (g, overReferenceKnob (lay::vuOverReferenceKnob, "+8VU"));
+    drawKnobArt (g, overCountKnob (lay::vuOverCountKnob));
 
     drawValueWindow (g, { 14, 73, 62, 14 });
     drawValueWindow (g, { 100, 72, 52, 14 });
     drawValueWindow (g, { 59, 147, 52, 14 });
     drawValueWindow (g, { 290, 84, 110, 14 });
 
-    drawCentreBlock (g, 345.0f, "ORVID");
+    drawPanelLabels (g, lay::vuBackLabels(), 15.0f);
     return panel;
 }
 
@@ -208,16 +174,12 @@ juce::Image ppmBackPanel()
     drawInsetPlate (g, { 6.0f, 5.0f, 270.0f, 157.0f });
     drawInsetPlate (g, { 390.0f, 5.0f, 145.0f, 157.0f });
 
-    drawKnobArt (g, referenceKnob ({ 24, 34 }));
-    drawKnobArt (g, timeKnob ({ 136, 33 }, "INTEGRATION", 14.0f,
-                              { { 0, "0" }, { 20, "5" }, { 25, "10" }, { 35, "25" }, { 50, "100" } }));
-    drawKnobArt (g, timeKnob ({ 80, 109 }, "HOLD TIME", 92.0f, secondsLegends()));
-    drawKnobArt (g, timeKnob ({ 192, 109 }, "RETURN", 92.0f, secondsLegends()));
-    drawKnobArt (g, overReferenceKnob ({ 418, 33 }, "+8dBu"));
-    drawKnobArt (g, overCountKnob ({ 475, 109 }));
-    drawEngravedText (g, "dBFS", legendFont(), 439.5f, 82.0f, panelInk::dimLegend);
-
-    drawCaption (g, "MS MID", 235.0f, 14.0f);
+    drawKnobArt (g, referenceKnob (lay::ppmReferenceKnob));
+    drawKnobArt (g, timeKnob (lay::ppmIntegrationKnob, { { 0, "0" }, { 20, "5" }, { 25, "10" }, { 35, "25" }, { 50, "100" } }));
+    drawKnobArt (g, timeKnob (lay::ppmHoldTimeKnob, secondsLegends()));
+    drawKnobArt (g, timeKnob (lay::ppmReturnKnob, secondsLegends()));
+    drawKnobArt (g, overReferenceKnob (lay::ppmOverReferenceKnob, "+8dBu"));
+    drawKnobArt (g, overCountKnob (lay::ppmOverCountKnob));
 
     drawValueWindow (g, { 14, 73, 62, 14 });
     drawValueWindow (g, { 132, 72, 52, 14 });
@@ -225,42 +187,31 @@ juce::Image ppmBackPanel()
     drawValueWindow (g, { 75, 147, 52, 14 });
     drawValueWindow (g, { 280, 84, 110, 14 });
 
-    drawCentreBlock (g, 335.0f, "TARNEL");
+    drawPanelLabels (g, lay::ppmBackLabels(), 15.0f);
     return panel;
 }
 
 namespace
 {
-juce::Image monoBackPanel (unsigned seed, const juce::String& product, const juce::String& kind,
-                           juce::Rectangle<int> versionArea, const juce::StringArray& notes)
+juce::Image monoBackPanel (unsigned seed, juce::Rectangle<int> versionArea, const std::vector<lay::PanelLabel>& labels)
 {
     auto panel = panelSurface (geo::monoPanelWidth, geo::panelHeight, seed);
     juce::Graphics g (panel);
     drawInsetPlate (g, { 6.0f, 5.0f, 262.0f, 157.0f });
-
-    const float cx = static_cast<float> (versionArea.getCentreX());
-    drawProductCaption (g, { cx - 80.0f, 22.0f, 160.0f, 44.0f }, product, kind, 17.0f);
     drawValueWindow (g, versionArea);
-
-    const auto noteFont = font (Face::condensed, 8.0f);
-    for (int i = 0; i < notes.size(); ++i)
-        drawEngravedText (g, notes[i], noteFont, cx, 116.0f + 11.0f * static_cast<float> (i), panelInk::legend);
-
-    drawReturnHint (g, cx, 152.0f);
+    drawPanelLabels (g, labels, 17.0f);
     return panel;
 }
 } // namespace
 
 juce::Image vuMonoBackPanel()
 {
-    return monoBackPanel (43, "ORVID M", "MONO VU METER", { 84, 84, 110, 14 },
-                          { "Reference, integration, hold time, overs", "and backlight follow the set-up of Velk Orvid." });
+    return monoBackPanel (43, { 84, 84, 110, 14 }, lay::vuMonoBackLabels());
 }
 
 juce::Image ppmMonoBackPanel()
 {
-    return monoBackPanel (47, "TARNEL M", "MONO PEAK PROGRAMME METER", { 82, 84, 110, 14 },
-                          { "Reference, integration, hold and return times", "and overs follow the set-up of Velk Tarnel." });
+    return monoBackPanel (47, { 82, 84, 110, 14 }, lay::ppmMonoBackLabels());
 }
 
 } // namespace velk::art

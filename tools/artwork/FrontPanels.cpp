@@ -6,6 +6,8 @@
 
 #include "common/ArtworkGeometry.h"
 
+#include <vector>
+
 namespace velk::art
 {
 
@@ -18,19 +20,11 @@ juce::Rectangle<int> rect (const geo::IntRect& r)
     return { r.x, r.y, r.width, r.height };
 }
 
-juce::Font captionFont()
-{
-    return font (Face::condensedBold, 8.5f).withExtraKerningFactor (0.16f);
-}
-
 struct FrontLayout
 {
     int width;
     juce::Array<juce::Rectangle<int>> windows;
-    juce::StringArray channelCaptions;
-    juce::Rectangle<int> flipZone;
-    juce::Rectangle<int> holdSwitch;
-    juce::String product, subtitle;
+    std::vector<velk::art::layout::PanelLabel> labels;
 };
 
 juce::Image frontPanel (const FrontLayout& layout, const juce::Array<juce::Image>& faces)
@@ -43,42 +37,22 @@ juce::Image frontPanel (const FrontLayout& layout, const juce::Array<juce::Image
         const auto w = layout.windows[i];
         drawWindowBezel (g, w);
         g.drawImageAt (faces[i], w.getX(), w.getY());
-        drawEngravedText (g, layout.channelCaptions[i], captionFont(), static_cast<float> (w.getCentreX()), 6.0f,
-                          panelInk::legend);
     }
 
-    const auto zone = layout.flipZone.toFloat().withTrimmedBottom (1.0f);
-    drawProductCaption (g, zone, layout.product, layout.subtitle);
-
-    drawEngravedText (g, "HOLD", captionFont(), static_cast<float> (layout.holdSwitch.getX() - 17),
-                      static_cast<float> (layout.holdSwitch.getCentreY()), panelInk::legend);
+    drawPanelLabels (g, layout.labels, 13.0f);
     return panel;
 }
 
-FrontLayout stereoLayout (bool midSide, const juce::String& product, const juce::String& subtitle)
+FrontLayout stereoLayout (bool midSide, const char* product, const char* subtitle)
 {
-    FrontLayout l;
-    l.width = geo::stereoPanelWidth;
-    l.windows = { rect (geo::leftMeterWindow), rect (geo::rightMeterWindow) };
-    l.channelCaptions = midSide ? juce::StringArray { "MID", "SIDE" } : juce::StringArray { "LEFT", "RIGHT" };
-    l.flipZone = rect (geo::flipZone);
-    l.holdSwitch = rect (geo::holdSwitchBounds);
-    l.product = product;
-    l.subtitle = subtitle;
-    return l;
+    return { geo::stereoPanelWidth, { rect (geo::leftMeterWindow), rect (geo::rightMeterWindow) },
+             velk::art::layout::stereoFrontLabels (midSide, product, subtitle) };
 }
 
-FrontLayout monoLayout (const juce::String& product, const juce::String& subtitle)
+FrontLayout monoLayout (const char* product, const char* subtitle)
 {
-    FrontLayout l;
-    l.width = geo::monoPanelWidth;
-    l.windows = { rect (geo::monoMeterWindow) };
-    l.channelCaptions = { "MONO" };
-    l.flipZone = rect (geo::monoFlipZone);
-    l.holdSwitch = rect (geo::monoHoldSwitchBounds);
-    l.product = product;
-    l.subtitle = subtitle;
-    return l;
+    return { geo::monoPanelWidth, { rect (geo::monoMeterWindow) },
+             velk::art::layout::monoFrontLabels (product, subtitle) };
 }
 
 // The face a VU front panel shows before the editor draws the chosen backlight frame.

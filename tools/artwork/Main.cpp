@@ -72,6 +72,9 @@ int main (int argc, char* argv[])
     velk::art::loadFonts (fonts);
     const auto images = velk::art::renderAll();
 
+    if (velk::art::labelsOutsideTheirBoxes)
+        return 1;
+
     if (! output.createDirectory())
         return 1;
 

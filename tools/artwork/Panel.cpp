@@ -84,8 +84,9 @@ void drawInsetPlate (juce::Graphics& g, juce::Rectangle<float> area)
     g.drawRoundedRectangle (area.reduced (0.5f), 4.0f, 1.0f);
 }
 
-void drawProductCaption (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& product,
-                         const juce::String& subtitle, float nameHeight)
+namespace
+{
+void drawProductName (juce::Graphics& g, const layout::TextSpot& spot, const juce::String& product, float nameHeight)
 {
     const auto maker = font (Face::sans, nameHeight);
     const auto name = font (Face::sansBold, nameHeight);
@@ -93,15 +94,53 @@ void drawProductCaption (juce::Graphics& g, juce::Rectangle<float> area, const j
     const float gap = nameHeight * 0.3f;
     const float makerWidth = maker.getStringWidthFloat (makerText);
     const float nameWidth = name.getStringWidthFloat (product);
-    const float left = area.getCentreX() - (makerWidth + gap + nameWidth) * 0.5f;
-    const float nameY = subtitle.isEmpty() ? area.getCentreY() : area.getY() + area.getHeight() * 0.36f;
+    const float left = spot.x - (makerWidth + gap + nameWidth) * 0.5f;
 
-    drawEngravedText (g, makerText, maker, left + makerWidth * 0.5f, nameY, panelInk::dimLegend);
-    drawEngravedText (g, product, name, left + makerWidth + gap + nameWidth * 0.5f, nameY, panelInk::accent);
+    auto part = [&spot] (float centre, float width)
+    {
+        auto s = spot;
+        s.x = centre;
+        s.halfLength = width * 0.5f + 1.0f;
+        return s;
+    };
 
-    if (subtitle.isNotEmpty())
-        drawEngravedText (g, subtitle, font (Face::sans, nameHeight * 0.5f).withExtraKerningFactor (0.18f),
-                          area.getCentreX(), area.getY() + area.getHeight() * 0.78f, panelInk::dimLegend);
+    // Both parts together, all in the wider bold face, stay within the spot's box.
+    g.setColour (juce::Colours::transparentBlack);
+    drawLabel (g, makerText + " " + product, name, spot);
+    drawEngravedLabel (g, makerText, maker, part (left + makerWidth * 0.5f, makerWidth), panelInk::dimLegend);
+    drawEngravedLabel (g, product, name, part (left + makerWidth + gap + nameWidth * 0.5f, nameWidth),
+                       panelInk::accent);
+}
+
+juce::Font styleFont (layout::LabelStyle style, float nameHeight)
+{
+    using S = layout::LabelStyle;
+    switch (style)
+    {
+        case S::caption: return font (Face::condensedBold, 8.0f).withExtraKerningFactor (0.14f);
+        case S::channel: return font (Face::condensedBold, 8.5f).withExtraKerningFactor (0.16f);
+        case S::unit: return font (Face::condensedBold, 7.5f);
+        // Small type in the bold face and the legends' ink: lighter strokes grey into the metal.
+        case S::subtitle: return font (Face::sansBold, juce::jmax (6.5f, nameHeight * 0.5f)).withExtraKerningFactor (0.16f);
+        case S::hint: return font (Face::condensedBold, 6.5f).withExtraKerningFactor (0.1f);
+        case S::note: return font (Face::condensed, 8.0f);
+        case S::turnSign: return font (Face::sansBold, 11.0f);
+        case S::product: break;
+    }
+    return font (Face::sansBold, nameHeight);
+}
+} // namespace
+
+void drawPanelLabels (juce::Graphics& g, const std::vector<layout::PanelLabel>& labels, float nameHeight)
+{
+    for (const auto& l : labels)
+    {
+        if (l.style == layout::LabelStyle::product)
+            drawProductName (g, l.spot, l.text, nameHeight);
+        else
+            drawEngravedLabel (g, juce::String::fromUTF8 (l.text), styleFont (l.style, nameHeight), l.spot,
+                               panelInk::legend);
+    }
 }
 
 } // namespace velk::art

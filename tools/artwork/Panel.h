@@ -2,7 +2,11 @@
 
 // The anodised metal the panels are made of, and what is set into it.
 
+#include "LabelLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <vector>
 
 namespace velk::art
 {
@@ -26,8 +30,8 @@ void drawWindowLowerLip (juce::Graphics& g, int width, int top, int bottom);
 // A small recessed plate, for grouping controls on the back panels.
 void drawInsetPlate (juce::Graphics& g, juce::Rectangle<float> area);
 
-// Product name: maker in light type, product in bold, a line of small type below.
-void drawProductCaption (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& product,
-                         const juce::String& subtitle, float nameHeight = 13.0f);
+// A panel's labels, each in its style: product names with the maker in light type and the
+// product in bold, the other words engraved.
+void drawPanelLabels (juce::Graphics& g, const std::vector<layout::PanelLabel>& labels, float nameHeight);
 
 } // namespace velk::art

@@ -3,6 +3,7 @@
 #include "ArtCommon.h"
 #include "Artwork.h"
 #include "FaceLayout.h"
+#include "LabelLayout.h"
 #include "Panel.h"
 
 #include <cmath>
@@ -19,18 +20,14 @@ const juce::Colour faceTop (30, 31, 34);
 const juce::Colour faceBottom (18, 18, 20);
 const juce::Colour mark (238, 236, 228);
 const juce::Colour fine (196, 196, 190);
-const juce::Colour dbInk (150, 150, 146);
+const juce::Colour dbInk (206, 206, 200);
 const juce::Colour redInk (214, 52, 40);
+const juce::Colour redType (246, 92, 74); // lighter than the red zone, to read on the dark face
 
 struct Scale
 {
+    float pivotX;
     double cx, cy;
-
-    juce::Point<float> polar (double radius, double angle) const
-    {
-        return { static_cast<float> (cx + radius * std::cos (angle)),
-                 static_cast<float> (cy - radius * std::sin (angle)) };
-    }
 };
 
 juce::String dbText (double db)
@@ -63,7 +60,7 @@ void drawScale (juce::Graphics& g, const Scale& s)
     }
 
     const auto numerals = font (Face::sansBold, 16.0f);
-    const auto dbFont = font (Face::condensed, 7.5f);
+    const auto dbFont = font (Face::condensedBold, 7.5f);
 
     for (int i = 0; i < 7; ++i)
     {
@@ -72,12 +69,10 @@ void drawScale (juce::Graphics& g, const Scale& s)
         g.setColour (mark);
         g.fillPath (radialTick (s.cx, s.cy, lay::ppmArcRadius - 0.6, lay::ppmMarkTickOuter, a, lay::ppmMarkTickWidth));
 
-        const auto p = s.polar (lay::ppmNumeralRadius, a);
-        drawCentredText (g, juce::String (i + 1), numerals, p.x, p.y);
+        drawLabel (g, juce::String (i + 1), numerals, lay::ppmNumeralSpot (s.pivotX, i + 1));
 
         g.setColour (dbInk);
-        const auto q = s.polar (lay::ppmArcRadius - 9.0, a);
-        drawCentredText (g, dbText (db), dbFont, q.x, q.y, static_cast<float> (geo::pi * 0.5 - a));
+        drawLabel (g, dbText (db), dbFont, lay::ppmDbMarkSpot (s.pivotX, i + 1));
     }
 }
 
@@ -87,12 +82,10 @@ void drawCaptions (juce::Graphics& g, const Scale& s)
     drawCentredText (g, "PPM", font (Face::sansBold, 15.0f).withExtraKerningFactor (0.08f),
                      static_cast<float> (s.cx), 80.0f);
     g.setColour (dbInk);
-    drawCentredText (g, "dB rel. reference", font (Face::condensed, 7.0f), static_cast<float> (s.cx), 93.0f);
+    drawLabel (g, "dB rel. reference", font (Face::condensed, 7.5f), lay::ppmUnitSpot (s.pivotX));
 
-    const auto led = geo::ppmLedArea;
-    g.setColour (redInk);
-    drawCentredText (g, "OVER", font (Face::condensedBold, 7.5f),
-                     static_cast<float> (led.x - 12), static_cast<float> (led.y + led.height / 2));
+    g.setColour (redType);
+    drawLabel (g, "OVER", font (Face::condensedBold, 7.5f), lay::ppmOverSpot());
 }
 } // namespace
 
@@ -110,7 +103,7 @@ juce::Image ppmFace (float pivotX)
     });
 
     {
-        const Scale s { geo::pivotCentre (pivotX), geo::pivotCentre (geo::ppmPivotY) };
+        const Scale s { pivotX, geo::pivotCentre (pivotX), geo::pivotCentre (geo::ppmPivotY) };
         juce::Graphics g (face);
         drawScale (g, s);
         drawCaptions (g, s);

@@ -3,6 +3,7 @@
 #include "ArtCommon.h"
 #include "Artwork.h"
 #include "FaceLayout.h"
+#include "LabelLayout.h"
 #include "Panel.h"
 
 #include <cmath>
@@ -18,14 +19,13 @@ namespace
 const juce::Colour paper (244, 231, 194);
 const juce::Colour ink (30, 26, 22);
 const juce::Colour redInk (198, 36, 30);
+// Red type is printed deeper than the red zone, so that it reads as well as the black; the
+// LED's caption deeper still, since it must read with the lamp off too.
+const juce::Colour redType (150, 16, 12);
+const juce::Colour ledCaptionType (80, 4, 2);
 
 constexpr double cx = geo::vuPivotX + 0.5;
 constexpr double cy = geo::vuPivotY + 0.5;
-
-float textTurn (double angle)
-{
-    return static_cast<float> (geo::pi * 0.5 - angle);
-}
 
 juce::Point<float> polar (double radius, double angle)
 {
@@ -64,9 +64,8 @@ void drawVuScale (juce::Graphics& g)
         const double a = lay::vuAngleForDb (db);
         g.setColour (ink);
         g.fillPath (radialTick (cx, cy, lay::vuArcRadius - 0.7, lay::vuMajorTickOuter, a, lay::vuMajorTickWidth));
-        g.setColour (db > 0.0 ? redInk : ink);
-        const auto p = polar (lay::vuNumeralRadius, a);
-        drawCentredText (g, numeral (db), numerals, p.x, p.y, textTurn (a));
+        g.setColour (db > 0.0 ? redType : ink);
+        drawLabel (g, numeral (db), numerals, lay::vuNumeralSpot (db));
     }
 
     // Sign symbols beyond both ends of the scale.
@@ -74,7 +73,7 @@ void drawVuScale (juce::Graphics& g)
     g.setColour (ink);
     auto minus = polar (lay::vuNumeralRadius - 1.0, lay::vuAngleForDb (-20.0) + 0.085);
     drawCentredText (g, juce::String::charToString (0x2212), signs, minus.x, minus.y);
-    g.setColour (redInk);
+    g.setColour (redType);
     auto plus = polar (lay::vuNumeralRadius - 1.0, lay::vuAngleForDb (3.0) - 0.085);
     drawCentredText (g, "+", signs, plus.x, plus.y);
 }
@@ -85,24 +84,22 @@ void drawPercentScale (juce::Graphics& g)
     g.fillPath (arcBand (cx, cy, lay::vuPercentArcRadius - 0.45, lay::vuPercentArcRadius + 0.45,
                          lay::vuAngleForPercent (0.0) + 0.003, lay::vuAngleForPercent (100.0) - 0.003));
 
-    const auto numerals = font (Face::condensed, 8.0f);
-
     for (int percent = 0; percent <= 100; percent += 10)
     {
         const double a = lay::vuAngleForPercent (percent);
         const bool major = percent % 20 == 0;
         g.fillPath (radialTick (cx, cy, major ? lay::vuPercentMajorTickInner : lay::vuPercentMinorTickInner,
                                 lay::vuPercentArcRadius, a, 0.9f));
-
-        if (major)
-        {
-            const auto p = polar (lay::vuPercentNumeralRadius, a);
-            drawCentredText (g, juce::String (percent), numerals, p.x, p.y, textTurn (a));
-        }
     }
 
-    const auto p = polar (lay::vuPercentNumeralRadius, lay::vuAngleForPercent (100.0) - 0.11);
-    drawCentredText (g, "%", numerals, p.x, p.y, textTurn (lay::vuAngleForPercent (100.0)));
+    // The numbers in full ink and bold type: at this size thinner strokes grey out.
+    const auto numerals = font (Face::condensedBold, 8.5f);
+    g.setColour (ink);
+
+    for (auto percent : lay::vuPercentNumerals)
+        drawLabel (g, juce::String (percent), numerals, lay::vuPercentSpot (percent));
+
+    drawLabel (g, "%", numerals, lay::vuPercentSignSpot());
 }
 
 void drawCaptions (juce::Graphics& g)
@@ -111,10 +108,8 @@ void drawCaptions (juce::Graphics& g)
     drawCentredText (g, "VU", font (Face::sansBold, 25.0f), static_cast<float> (cx), 88.0f);
 
     // Over LED caption, beside the spot where the meter draws the LED.
-    const auto led = geo::vuLedArea;
-    g.setColour (redInk);
-    drawCentredText (g, "PEAK", font (Face::condensedBold, 7.5f),
-                     static_cast<float> (led.x - 11), static_cast<float> (led.y + led.height / 2));
+    g.setColour (ledCaptionType);
+    drawLabel (g, "PEAK", font (Face::condensedBold, 7.5f), lay::vuPeakSpot());
 }
 } // namespace
 
@@ -138,7 +133,8 @@ juce::Image vuFaceAlbedo()
 juce::Image vuBacklitFace (const juce::Image& albedo, int frame)
 {
     // Ambient light plus warm lamps behind the lower edge of the face; frame 0 is unlit.
-    const float ambient = 0.50f + 0.03f * static_cast<float> (frame);
+    // Even unlit, the ambient light leaves the black type readable.
+    const float ambient = 0.55f + 0.02f * static_cast<float> (frame);
     const float lamp = 0.19f * static_cast<float> (frame);
     const float warm[3] = { 1.0f, 0.80f, 0.52f };
 
