@@ -110,6 +110,8 @@ void COldVuMeter2::buildNeedle (juce::Path& path, float value, float innerRadius
 
 void COldVuMeter2::paint (juce::Graphics& g)
 {
+    face.paint (g);
+
     buildNeedle (needlePath, needleValue, needleInnerRadius, needleOuterRadius);
     g.setColour (needleColour);
     g.strokePath (needlePath, juce::PathStrokeType (needleThickness));

@@ -2,6 +2,8 @@
 
 #include "common/ArtworkGeometry.h"
 
+#include "common/NeedleMeterFace.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velk::tarnel
@@ -29,6 +31,12 @@ public:
 
     /** Invalidates the bands of the old and new needle positions and the LED. */
     void repaintNeedleAreas();
+
+    /** Takes the face under the meter from its panel's background (see NeedleMeterFace);
+        the panel calls it whenever its background changes. */
+    void takeFace (const juce::Image& panelBackground) { face.take (*this, panelBackground); }
+
+    NeedleMeterFace face;
 
     int ledState = -1;
     bool showHoldNeedle = false;

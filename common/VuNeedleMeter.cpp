@@ -116,6 +116,8 @@ void COldVuMeter2::buildNeedle (juce::Path& path, float value, float innerRadius
 
 void COldVuMeter2::paint (juce::Graphics& g)
 {
+    face.paint (g);
+
     g.setOpacity (1.0f);
 
     limitDrawn (needleValue);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/NeedleMeterFace.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velk::orvid
@@ -27,6 +29,12 @@ public:
 
     /** Invalidates the bands of the old and new needle positions and the LED. */
     void repaintNeedleAreas();
+
+    /** Takes the face under the meter from its panel's background (see NeedleMeterFace);
+        the panel calls it whenever its background changes. */
+    void takeFace (const juce::Image& panelBackground) { face.take (*this, panelBackground); }
+
+    NeedleMeterFace face;
 
     bool showHoldNeedle = false;
     bool holdResetRequested = false;

@@ -9,6 +9,7 @@ set(VELK_COMMON_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/BlockInterpolation.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/InfiniteHold.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/OverLed.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/NeedleMeterFace.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/VuNeedleMeter.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/PpmNeedleMeter.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/HoldSwitch.cpp"

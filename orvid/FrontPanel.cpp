@@ -46,6 +46,7 @@ FrontPanel::FrontPanel()
     helpButton = createToggleButton (helpLook, helpButtonBounds);
 
     manualPath = readManualPath();
+    faceChanged();
 }
 
 FrontPanel::~FrontPanel()
@@ -61,5 +62,11 @@ FrontPanel::~FrontPanel()
 void FrontPanel::setBacklightFrame (int frame)
 {
     backlightFrame = frame;
+}
+
+void FrontPanel::faceChanged()
+{
+    leftMeter->takeFace (background);
+    rightMeter->takeFace (background);
 }
 } // namespace velk::orvid

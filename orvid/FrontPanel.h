@@ -24,6 +24,10 @@ public:
     FrontPanel();
     ~FrontPanel() override;
 
+    /** Hands the meters the face under them again; called after every change of background
+        or of what is drawn into it. */
+    void faceChanged();
+
     void setBacklightFrame (int frame);
 
     // Where things sit on the panel.

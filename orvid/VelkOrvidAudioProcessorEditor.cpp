@@ -187,6 +187,7 @@ void VelkOrvidAudioProcessorEditor::redrawFaceIfNeeded (bool midSide)
                          0, sourceY, window.getWidth(), window.getHeight(), false);
     }
 
+    front.faceChanged();
     front.repaint();
 
     faceDrawn = true;

@@ -32,6 +32,7 @@ FrontPanel::FrontPanel()
     holdSwitch = createHoldSwitch (holdLook, holdSwitchBounds);
 
     manualPath = readManualPath();
+    faceChanged();
 }
 
 FrontPanel::~FrontPanel()
@@ -45,5 +46,10 @@ FrontPanel::~FrontPanel()
 void FrontPanel::setBacklightFrame (int frame)
 {
     backlightFrame = frame;
+}
+
+void FrontPanel::faceChanged()
+{
+    meter->takeFace (background);
 }
 } // namespace velk::orvidm

@@ -41,6 +41,7 @@ void VelkOrvidMAudioProcessorEditor::drawBacklightFrame (int frame)
                      0, frame * FrontPanel::backlightFrameHeight, window.getWidth(), window.getHeight(), false);
     }
 
+    front.faceChanged();
     front.repaint();
 }
 

@@ -43,6 +43,7 @@ FrontPanel::FrontPanel()
     helpButton = createToggleButton (helpLook, helpButtonBounds);
 
     manualPath = readManualPath();
+    faceChanged();
 }
 
 FrontPanel::~FrontPanel()
@@ -53,5 +54,11 @@ FrontPanel::~FrontPanel()
     holdSwitch.reset();
     lrmsButton.reset();
     helpButton.reset();
+}
+
+void FrontPanel::faceChanged()
+{
+    leftMeter->takeFace (background);
+    rightMeter->takeFace (background);
 }
 } // namespace velk::tarnel

@@ -85,6 +85,7 @@ void VelkTarnelAudioProcessorEditor::showFace (bool midSide)
 {
     auto& front = *frontPanel;
     front.background = midSide ? front.backgroundMs : front.backgroundLr;
+    front.faceChanged();
     front.repaint();
 }
 

@@ -30,6 +30,7 @@ FrontPanel::FrontPanel()
     helpButton = createToggleButton (helpLook, helpButtonBounds);
 
     manualPath = readManualPath();
+    faceChanged();
 }
 
 FrontPanel::~FrontPanel()
@@ -38,5 +39,10 @@ FrontPanel::~FrontPanel()
     meter.reset();
     holdSwitch.reset();
     helpButton.reset();
+}
+
+void FrontPanel::faceChanged()
+{
+    meter->takeFace (background);
 }
 } // namespace velk::tarnelm

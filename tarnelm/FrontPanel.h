@@ -23,6 +23,10 @@ public:
     FrontPanel();
     ~FrontPanel() override;
 
+    /** Hands the meters the face under them again; called after every change of background
+        or of what is drawn into it. */
+    void faceChanged();
+
     static constexpr int panelWidth = 274;
     static constexpr int panelHeight = 167;
     static const juce::Rectangle<int> meterBounds, holdSwitchBounds, helpButtonBounds, flipZone;

@@ -1,5 +1,7 @@
 // One display tick of a product's editor and the paint it causes, headless, while an audio
-// thread meters a tone: time per tick and the pixel area repainted per tick. Built once for
+// thread meters a tone: time per tick and the pixel area repainted per tick. With an X display
+// (DISPLAY set, e.g. under xvfb-run) also the editor in a window of its own, its timer and its
+// window's repaints running as in a host: the share of a core the message thread spends. Built once for
 // each product; its build names the editor (VELK_TICK_EDITOR, from VELK_TICK_EDITOR_HEADER),
 // its processor (VELK_TICK_PROCESSOR), the index of the "Hold" parameter
 // (VELK_TICK_HOLD_PARAMETER) and the benchmark's name (VELK_TICK_NAME).
@@ -8,12 +10,22 @@
 
 #include VELK_TICK_EDITOR_HEADER
 
+#include "common/PpmNeedleMeter.h"
+#include "common/VuNeedleMeter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <thread>
+
+namespace velk::test
+{
+void ignoreXErrors();
+} // namespace velk::test
 
 namespace
 {
@@ -71,6 +83,23 @@ private:
     std::thread thread;
 };
 
+// With faces 0 the meters are made transparent again, so that the panel beneath paints what
+// lies under the needles, as it did before the meters kept their faces; the editor redraws
+// no face while the benchmark runs.
+void setFacesKept (juce::Component& frontPanel, bool kept)
+{
+    if (kept)
+        return;
+
+    for (auto* child : frontPanel.getChildren())
+    {
+        if (auto* vu = dynamic_cast<velk::orvid::COldVuMeter2*> (child))
+            vu->takeFace ({});
+        else if (auto* ppm = dynamic_cast<velk::tarnel::COldVuMeter2*> (child))
+            ppm->takeFace ({});
+    }
+}
+
 void editorTick (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -85,7 +114,8 @@ void editorTick (benchmark::State& state)
         Editor editor (processor);
         editor.stopTimer();
         velk::test::HeadlessScreen window (editor);
-        velk::test::deliverPendingMessages();
+        velk::test::deliverPendingMessages(); // the opening change message may draw the face
+        setFacesKept (*editor.frontPanel, state.range (1) != 0);
 
         if (backShown)
         {
@@ -110,6 +140,79 @@ void editorTick (benchmark::State& state)
     processor.releaseResources();
 }
 
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+// Each iteration runs the message loop for VELK_TICK_WINDOW_SECONDS (default 1) with the
+// front panel shown and the needles moving (or with back 1 the back panel, nothing moving); core_pct is the message thread's CPU time over
+// the time it ran, in per cent: what the open editor costs on it (the X server's own work is
+// not counted).
+void editorWindow (benchmark::State& state)
+{
+    velk::test::ignoreXErrors();
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const char* const secondsText = std::getenv ("VELK_TICK_WINDOW_SECONDS");
+    const double seconds = secondsText != nullptr ? std::atof (secondsText) : 1.0;
+
+    Processor processor;
+    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.setParameter (VELK_TICK_HOLD_PARAMETER, 1.0f); // hold needles shown
+
+    {
+        Editor editor (processor);
+        editor.setTopLeftPosition (0, 0);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+
+        if (state.range (1) != 0)
+        {
+            editor.frontPanel->flipRequested = true;
+            editor.changeListenerCallback (editor.frontPanel.get());
+        }
+
+        const AudioThread audio (processor);
+        velk::test::runMessageLoopFor (0.3);
+        setFacesKept (*editor.frontPanel, state.range (0) != 0);
+
+        double cpu = 0.0, wall = 0.0;
+        for (auto _ : state)
+        {
+            const double cpuBefore = threadCpuSeconds();
+            const auto before = std::chrono::steady_clock::now();
+            velk::test::runMessageLoopFor (seconds);
+            cpu += threadCpuSeconds() - cpuBefore;
+            wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - before).count();
+        }
+
+        state.counters["core_pct"] = 100.0 * cpu / wall;
+        editor.removeFromDesktop();
+    }
+
+    processor.releaseResources();
+}
+
 const auto* const registered =
-    benchmark::RegisterBenchmark (VELK_TICK_NAME, editorTick)->ArgName ("back")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark (VELK_TICK_NAME, editorTick)
+        ->ArgNames ({ "back", "faces" })
+        ->Args ({ 0, 1 })
+        ->Args ({ 0, 0 })
+        ->Args ({ 1, 1 })
+        ->Unit (benchmark::kMicrosecond);
+
+// Only with a display to open the window on.
+const auto* const registeredWindow =
+    std::getenv ("DISPLAY") != nullptr
+        ? benchmark::RegisterBenchmark (VELK_TICK_NAME "Window", editorWindow)
+              ->ArgNames ({ "faces", "back" })
+              ->Args ({ 1, 0 })
+              ->Args ({ 0, 0 })
+              ->Args ({ 1, 1 })
+              ->Iterations (1)
+              ->Unit (benchmark::kMillisecond)
+        : nullptr;
 } // namespace

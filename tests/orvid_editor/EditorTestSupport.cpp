@@ -19,6 +19,14 @@ void deliverPendingMessages()
     }
 }
 
+void runMessageLoopFor (double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
 juce::Image renderWhole (juce::Component& component)
 {
     juce::Image image (juce::Image::RGB, component.getWidth(), component.getHeight(), true);

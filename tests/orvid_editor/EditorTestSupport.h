@@ -10,6 +10,10 @@ namespace velk::test
     slider notifications, timers that are due). */
 void deliverPendingMessages();
 
+/** Runs the message loop (messages, timers, window events and repaints) for about the given
+    time; it returns at the first message after it. */
+void runMessageLoopFor (double seconds);
+
 /** Paints the component and its children into an opaque-black image of its size. */
 juce::Image renderWhole (juce::Component& component);
 
