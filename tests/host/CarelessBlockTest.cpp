@@ -379,6 +379,90 @@ TEST_F (CarelessBlocks, DoubleCallbackEveryCountSizeAndLayout)
     runTable<double> (Callback::doublePrecision);
 }
 
+// A host that raises the declared block size while the plug-in runs: the wrapper keeps the
+// temporary channels it made for the smaller size until the next restart, so the longer
+// blocks reach it in slices of the size it made them for; after the restart the new size
+// holds. While suspended a call processes nothing, and after the resume all is as before.
+TEST_F (CarelessBlocks, BlockSizeRaisedWhileRunningAndCallsWhileSuspended)
+{
+    auto careless = make (256);
+    auto legal = make (256);
+    ASSERT_NE (careless.effect, nullptr);
+    ASSERT_NE (legal.effect, nullptr);
+    const Layout& noFirstOutput = layouts[5];
+    const Layout& separate = layouts[0];
+    ASSERT_STREQ (noFirstOutput.name, "no first output");
+    ASSERT_STREQ (separate.name, "separate");
+
+    unsigned seed = 500;
+    for (const auto* layout : { &noFirstOutput, &separate })
+    {
+        SCOPED_TRACE (layout->name);
+        runCase<float> (careless, legal, 256, 256, *layout, seed++);
+        careless.plugin->dispatch (Vst2::effSetBlockSize, 0, 65536);
+        for (const int frames : { 65536, 4097, 513 })
+        {
+            SCOPED_TRACE ("raised to 65536 without a restart, " + std::to_string (frames) + " frames");
+            runCase<float> (careless, legal, 256, frames, *layout, seed++);
+            runCase<double> (careless, legal, 256, frames, *layout, seed++);
+        }
+
+        for (auto* i : { &careless, &legal })
+        {
+            i->plugin->dispatch (Vst2::effMainsChanged, 0, 0);
+            i->plugin->dispatch (Vst2::effSetBlockSize, 0, 65536);
+            i->plugin->dispatch (Vst2::effMainsChanged, 0, 1);
+        }
+        SCOPED_TRACE ("after the restart");
+        runCase<float> (careless, legal, 65536, 65536, *layout, seed++);
+        runCase<float> (careless, legal, 65536, 2 * 65536 + 1, *layout, seed++);
+
+        for (auto* i : { &careless, &legal })
+        {
+            i->plugin->dispatch (Vst2::effMainsChanged, 0, 0);
+            i->plugin->dispatch (Vst2::effSetBlockSize, 0, 256);
+            i->plugin->dispatch (Vst2::effMainsChanged, 0, 1);
+        }
+    }
+
+    // Suspended: nothing is read, written or metered. The twin is suspended and resumed alike.
+    careless.plugin->dispatch (Vst2::effMainsChanged, 0, 0);
+    legal.plugin->dispatch (Vst2::effMainsChanged, 0, 0);
+    for (const int frames : { 1, 256, 1000 })
+    {
+        SCOPED_TRACE ("suspended, " + std::to_string (frames) + " frames");
+        auto input = std::vector<std::vector<float>> { noiseBlock (frames, seed), noiseBlock (frames, seed + 1) };
+        ++seed;
+        const auto before = input;
+        std::vector<std::vector<float>> output (2, std::vector<float> ((size_t) frames, untouched));
+        careless.plugin->processReplacing (input, output);
+        EXPECT_TRUE (input == before);
+        EXPECT_TRUE (output == std::vector<std::vector<float>> (2, std::vector<float> ((size_t) frames, untouched)));
+        float* none[2] = { nullptr, nullptr };
+        float* in[2] = { input[0].data(), input[1].data() };
+        careless.effect->processReplacing (careless.effect, in, none, frames);
+        std::vector<std::vector<double>> wide (2, std::vector<double> ((size_t) frames, 0.5));
+        double* wideIn[2] = { wide[0].data(), wide[1].data() };
+        double* wideOut[2] = { wide[0].data(), wide[1].data() };
+        careless.effect->processDoubleReplacing (careless.effect, wideIn, wideOut, frames);
+        EXPECT_TRUE (wide == std::vector<std::vector<double>> (2, std::vector<double> ((size_t) frames, 0.5)));
+    }
+    if (probe.present())
+    {
+        EXPECT_EQ (meters (careless), meters (legal));
+    }
+
+    careless.plugin->dispatch (Vst2::effMainsChanged, 0, 1);
+    legal.plugin->dispatch (Vst2::effMainsChanged, 0, 1);
+    runCase<float> (careless, legal, 256, 1000, noFirstOutput, seed++);
+
+    for (auto* i : { &careless, &legal })
+    {
+        i->plugin->dispatch (Vst2::effMainsChanged, 0, 0);
+        i->plugin->close();
+    }
+}
+
 int main (int argc, char** argv)
 {
     return velk::testhost::runHostTests (argc, argv);
