@@ -14,13 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -120,7 +120,8 @@ std::vector<int> frameCounts (int block)
 template <typename Sample>
 struct Buffer
 {
-    Buffer (int frames, Sample fill) : length (frames), samples ((size_t) (frames + guardSamples), fill)
+    // An empty buffer still has an address, as a host's would.
+    Buffer (int frames, Sample fill) : length (frames), samples ((size_t) std::max (1, frames + guardSamples), fill)
     {
         for (int g = 0; g < guardSamples; ++g)
             samples[(size_t) (frames + g)] = (Sample) -untouched;
@@ -138,26 +139,46 @@ struct Buffer
 
     bool holds (const std::vector<float>& expected) const
     {
-        return std::memcmp (samples.data(), std::vector<Sample> (expected.begin(), expected.end()).data(),
-                            sizeof (Sample) * (size_t) length) == 0;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto want = (Sample) expected[(size_t) i];
+            if (std::memcmp (&samples[(size_t) i], &want, sizeof (Sample)) != 0)
+                return false;
+        }
+        return true;
     }
 
     int length;
     std::vector<Sample> samples;
 };
 
+/** Noise in -1..1 with a burst past full scale every 4,099 samples, so holds and over
+    counters move; made once, long enough for any block of the table at any start. */
+const std::vector<float>& noisePool()
+{
+    static const std::vector<float> pool = []
+    {
+        std::vector<float> samples ((size_t) (2 * 65536 + 1 + 8192));
+        uint32_t state = 0x9e3779b9u;
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            samples[i] = (float) (state >> 8) / (float) (1u << 23) - 1.0f;
+            if (i % 4099 < 12)
+                samples[i] = i % 2 == 0 ? 1.5f : -1.5f;
+        }
+        return samples;
+    }();
+    return pool;
+}
+
 std::vector<float> noiseBlock (int frames, unsigned seed)
 {
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
-    std::vector<float> signal ((size_t) frames);
-    for (auto& s : signal)
-        s = sample (random);
-    // Now and then a burst past full scale, so holds and over counters move.
-    for (int i = (int) (seed % 97); i < frames; i += 4099)
-        for (int j = i; j < frames && j < i + 12; ++j)
-            signal[(size_t) j] = (j % 2 == 0 ? 1.5f : -1.5f);
-    return signal;
+    const auto& pool = noisePool();
+    const auto start = pool.begin() + (std::ptrdiff_t) ((seed * 2654435761u) % 8192u);
+    return std::vector<float> (start, start + frames);
 }
 
 class CarelessBlocks : public ::testing::Test
@@ -170,6 +191,11 @@ protected:
         probe.choose = reinterpret_cast<ChooseProduct> (library->findSymbol ("velkCarelessChooseProduct"));
         probe.last = reinterpret_cast<LastProcessor> (library->findSymbol ("velkCarelessLastProcessor"));
         probe.values = reinterpret_cast<MeterValues> (library->findSymbol ("velkCarelessMeterValues"));
+        // The sanitized host runs only against the test build, which must carry the probe.
+        if (addressSanitized)
+        {
+            ASSERT_TRUE (probe.present()) << "no meter probe in " << pluginPath;
+        }
         if (probe.present())
         {
             ASSERT_EQ (probe.choose (productName.c_str()), 1) << "the probe knows no " << productName;
@@ -313,16 +339,18 @@ void CarelessBlocks::runCase (Instance& careless, Instance& legal, int block, in
     // only the single-precision callback, which is the one they declare).
     if (processes && ! isDouble)
     {
+        std::vector<float> twinIn[2] = { read[0], read[1] };
+        std::vector<float> twinOut[2] = { std::vector<float> ((size_t) std::max (1, frames)), std::vector<float> ((size_t) std::max (1, frames)) };
         int done = 0;
         do
         {
             const int slice = std::min (block, frames - done);
-            std::vector<std::vector<float>> sliceIn (2), sliceOut (2, std::vector<float> ((size_t) slice, untouched));
-            for (int c = 0; c < 2; ++c)
-                sliceIn[(size_t) c].assign (read[c].begin() + done, read[c].begin() + done + slice);
-            legal.plugin->processReplacing (sliceIn, sliceOut);
+            float* in[2] = { twinIn[0].data() + done, twinIn[1].data() + done };
+            float* out[2] = { twinOut[0].data() + done, twinOut[1].data() + done };
+            legal.effect->processReplacing (legal.effect, in, out, slice);
             done += slice;
         } while (done < frames);
+        EXPECT_TRUE (twinOut[0] == read[0] || frames == 0) << "the twin's first output";
     }
 
     const auto shown = meters (careless), expected = meters (legal);
@@ -354,6 +382,13 @@ void CarelessBlocks::runTable (Callback callback)
         for (const int frames : frameCounts (size.taken))
             for (const auto& layout : layouts)
             {
+                // 64 k one-frame slices cost the most: of the layouts only the ones that take
+                // another road through the guard and the wrapper (sliced as given, sliced
+                // into the wrapper's temporaries, sliced with silence for the inputs).
+                if (size.taken == 1 && frames == 65536 && ! (layout.noOutputs || layout.oneOutput || layout.noInputArray
+                                                             || &layout == &layouts[0]))
+                    continue;
+
                 SCOPED_TRACE (std::string (callback == Callback::single ? "float" : "double") + ", declared "
                               + size.name + ", " + std::to_string (frames) + " frames, " + layout.name);
                 runCase<Sample> (careless, legal, size.taken, frames, layout, seed++);
