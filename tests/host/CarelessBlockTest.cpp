@@ -178,7 +178,11 @@ std::vector<float> noiseBlock (int frames, unsigned seed)
 {
     const auto& pool = noisePool();
     const auto start = pool.begin() + (std::ptrdiff_t) ((seed * 2654435761u) % 8192u);
-    return std::vector<float> (start, start + frames);
+    std::vector<float> block (start, start + frames);
+    // The last third silent: the meters fall at the block's end, so what they show between
+    // the last block's start and its end depends on where that block began.
+    std::fill (block.begin() + frames - frames / 3, block.end(), 0.0f);
+    return block;
 }
 
 class CarelessBlocks : public ::testing::Test
