@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -329,6 +331,17 @@ TEST_F (VstHost, RefusesEveryArrangementButStereoAndKeepsPassingStereo)
         { "stereo in, mono out", Vst2::kSpeakerArrStereo, 2, Vst2::kSpeakerArrMono, 1, 0 },
         { "stereo type with one channel", Vst2::kSpeakerArrStereo, 1, Vst2::kSpeakerArrStereo, 2, 0 },
         { "stereo in, stereo out", Vst2::kSpeakerArrStereo, 2, Vst2::kSpeakerArrStereo, 2, 1 },
+        // A pair of a type of no known kind runs, and is shown, as the stereo pair it is.
+        { "user-defined pairs", Vst2::kSpeakerArrUserDefined, 2, Vst2::kSpeakerArrUserDefined, 2, 1 },
+        { "pairs of an unknown type", 1000, 2, -77, 2, 1 },
+        { "a user-defined pair in, stereo out", Vst2::kSpeakerArrUserDefined, 2, Vst2::kSpeakerArrStereo, 2, 1 },
+        // More channels than an arrangement holds never reach the wrapper.
+        { "INT_MAX channels in", Vst2::kSpeakerArrStereo, INT_MAX, Vst2::kSpeakerArrStereo, 2, 0 },
+        { "INT_MAX user-defined channels out", Vst2::kSpeakerArrStereo, 2, Vst2::kSpeakerArrUserDefined, INT_MAX, 0 },
+        { "nine user-defined channels", Vst2::kSpeakerArrUserDefined, 9, Vst2::kSpeakerArrUserDefined, 9, 0 },
+        { "a negative channel count", Vst2::kSpeakerArrUserDefined, -1, Vst2::kSpeakerArrStereo, 2, 0 },
+        { "INT_MIN channels out", Vst2::kSpeakerArrStereo, 2, Vst2::kSpeakerArrUserDefined, INT_MIN, 0 },
+        { "eight user-defined channels", Vst2::kSpeakerArrUserDefined, 8, Vst2::kSpeakerArrUserDefined, 8, 0 },
     };
 
     auto* effect = createStarted (*plugin);
@@ -339,7 +352,9 @@ TEST_F (VstHost, RefusesEveryArrangementButStereoAndKeepsPassingStereo)
         SCOPED_TRACE (r.name);
         plugin->stop();
         auto in = arrangement (r.inType, r.inChannels), out = arrangement (r.outType, r.outChannels);
+        const auto asked = std::chrono::steady_clock::now();
         EXPECT_EQ (plugin->dispatch (Vst2::effSetSpeakerArrangement, 0, (Vst2::VstIntPtr) &in, &out), r.answer);
+        EXPECT_LT (std::chrono::steady_clock::now() - asked, std::chrono::milliseconds (500)) << "the answer took long";
         plugin->dispatch (Vst2::effMainsChanged, 0, 1);
 
         EXPECT_EQ (effect->numInputs, 2);
@@ -654,6 +669,90 @@ TEST_F (VstHost, RefusesCallsLackingAPointerAndStillAnswersWellFormedOnes)
 
     p.stop();
     p.close();
+}
+
+// The content scale a host sends for a HiDPI screen reaches the editor only as far as a screen
+// means (1 to 4 times); a scale that is not a number changes nothing. The editor's size shows
+// what it took.
+TEST_F (VstHost, ContentScaleIsKeptToWhatAScreenMeans)
+{
+    auto* effect = createStarted (*plugin);
+    ASSERT_NE (effect, nullptr);
+    if (! identity->hasEditor)
+        GTEST_SKIP() << "no editor";
+
+    const auto index = (Vst2::VstInt32) (('P' << 24) | ('r' << 16) | ('e' << 8) | 'S');
+    const auto value = (Vst2::VstIntPtr) (('A' << 24) | ('e' << 16) | ('C' << 8) | 's');
+    auto editorSize = [&]
+    {
+        Vst2::ERect* rect = nullptr;
+        EXPECT_NE (plugin->dispatch (Vst2::effEditGetRect, 0, 0, &rect), 0);
+        return rect == nullptr ? std::pair<int, int> {} : std::pair<int, int> { rect->right - rect->left, rect->bottom - rect->top };
+    };
+    const auto [width, height] = editorSize();
+    ASSERT_GT (width, 0);
+    ASSERT_GT (height, 0);
+
+    struct Scale
+    {
+        float sent;
+        Vst2::VstIntPtr answer;
+        float taken; // 0: the scale before stays
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Scale scales[] = {
+        { 2.0f, 1, 2.0f }, { 100.0f, 1, 4.0f }, { 1.0f, 1, 1.0f }, { 1e9f, 1, 4.0f }, { 3.0f, 1, 3.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0, 0.0f }, { infinity, 0, 0.0f }, { -infinity, 0, 0.0f },
+        { 0.5f, 1, 1.0f }, { 4.0f, 1, 4.0f }, { 0.0f, 1, 1.0f }, { -3.0f, 1, 1.0f }, { 1.5f, 1, 1.5f },
+        { std::numeric_limits<float>::max(), 1, 4.0f }, { 8.0f, 1, 4.0f },
+    };
+
+    float current = 1.0f;
+    for (const auto& s : scales)
+    {
+        SCOPED_TRACE ("scale " + std::to_string (s.sent));
+        EXPECT_EQ (plugin->dispatch (Vst2::effVendorSpecific, index, value, nullptr, s.sent), s.answer);
+        if (s.taken != 0.0f)
+            current = s.taken;
+        // JUCE rounds the editor's bounds on each rescale: a pixel or two of drift.
+        const auto [w, h] = editorSize();
+        EXPECT_NEAR (w, width * current, 2.0 + 0.01 * width * current);
+        EXPECT_NEAR (h, height * current, 2.0 + 0.01 * height * current);
+    }
+
+    auto input = noise (2, 256, 3);
+    auto output = input;
+    plugin->processReplacing (input, output);
+    EXPECT_EQ (firstDifference (output, input), "");
+    plugin->stop();
+    plugin->close();
+}
+
+// A sample rate that is not usable (not a number, infinite, 0 or below) changes nothing: the
+// tail stays 0 samples and the meters go on at the rate before.
+TEST_F (VstHost, AnUnusableSampleRateChangesNothing)
+{
+    auto* effect = createStarted (*plugin);
+    ASSERT_NE (effect, nullptr);
+    const float infinity = std::numeric_limits<float>::infinity();
+
+    for (const float rate : { std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 0.0f, -1.0f, -48000.0f,
+                              -std::numeric_limits<float>::denorm_min(), 96000.0f })
+    {
+        SCOPED_TRACE ("rate " + std::to_string (rate));
+        plugin->stop();
+        plugin->dispatch (Vst2::effSetSampleRate, 0, 0, nullptr, rate);
+        EXPECT_EQ (plugin->dispatch (Vst2::effGetTailSize), 0);
+        plugin->dispatch (Vst2::effMainsChanged, 0, 1);
+        EXPECT_EQ (plugin->dispatch (Vst2::effGetTailSize), 0);
+
+        auto input = noise (2, 512, 4);
+        auto output = input;
+        plugin->processReplacing (input, output);
+        EXPECT_EQ (firstDifference (output, input), "");
+    }
+    plugin->stop();
+    plugin->close();
 }
 
 TEST_F (VstHost, SeveralInstancesLiveSideBySide)

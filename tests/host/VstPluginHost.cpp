@@ -41,6 +41,11 @@ VstPlugin::~VstPlugin()
     // JUCE keeps threads and static state alive in the library: leave it mapped.
 }
 
+void* VstPlugin::findSymbol (const char* name) const
+{
+    return library != nullptr ? dlsym (library, name) : nullptr;
+}
+
 std::vector<std::string> VstPlugin::exportedSymbols() const
 {
     // Reads the dynamic symbol table straight from the ELF file.

@@ -44,6 +44,9 @@ public:
     bool isLoaded() const { return library != nullptr; }
     const std::string& lastError() const { return error; }
 
+    /** The address of a name the library exports, or nullptr. */
+    void* findSymbol (const char* name) const;
+
     /** Names the library defines in its dynamic symbol table. */
     std::vector<std::string> exportedSymbols() const;
 
