@@ -3,12 +3,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "common/HoldRestartHandOff.h"
+#include "common/HostSwitchParameter.h"
 
 namespace velk
 {
 /** What every meter's processor answers alike: a stereo input and output, channels named by
-    their numbers and paired, no MIDI, no tail, no programs, and an editor; and what every
-    block and every release does before and after the meter's own work.
+    their numbers and paired, no MIDI, no tail, no programs, an editor, and its host switches
+    (HostSwitchParameter), which every format's host sees as the same parameter objects, also
+    reached by their indices; and what every block and every release does before and after
+    the meter's own work.
 
     A block fixes up the channel layout, makes a hold restart that an earlier block overwrote
     (for a meter that hands restarts over), takes the snapshots the needles move from, reads
@@ -25,7 +28,17 @@ public:
         inFloat
     };
 
-    explicit MeterProcessor (DurationArithmetic durationArithmetic);
+    /** An index without a parameter has the name and the text noParameterText. */
+    MeterProcessor (DurationArithmetic durationArithmetic, const char* noParameterText);
+
+    // The host switches by index, in the order they were added.
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+    int getNumParameters() override;
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    void setParameter (int index, float newValue) override;
 
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
@@ -52,7 +65,18 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** The host switch at an index, or nullptr. */
+    HostSwitchParameter* hostSwitch (int index) const;
+
 protected:
+    /** Adds a host switch at the next index; read and write keep its value in the processor. */
+    HostSwitchParameter& addHostSwitch (const HostSwitchKind& kind, std::function<float()> read,
+                                        std::function<void (float)> write);
+
+    /** After a restored state: the hosts of the VST3 and LV2 formats are told every switch's
+        value. A VST 2.4 host reads them itself after it sets a chunk. */
+    void notifyHostOfRestoredValues();
+
     /** A block's metered channels: the first input, and the second or none. */
     struct MeteredInput
     {
@@ -87,5 +111,6 @@ private:
     void runBlock (juce::AudioBuffer<float>& buffer, int numInputs) noexcept;
 
     const DurationArithmetic durationArithmetic;
+    const char* const noParameterText;
 };
 } // namespace velk
