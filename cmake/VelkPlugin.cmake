@@ -170,6 +170,7 @@ function(velk_add_vst2_plugin target)
     endif()
     if(WIN32)
         velk_windows_plugin(${target}_VST "${client_path}")
+        velk_windows_unity(${target} velk_common)
     else()
     target_link_options(${target}_VST PRIVATE
         ${undefined_symbols}
