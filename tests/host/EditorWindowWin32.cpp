@@ -163,6 +163,10 @@ RgbImage EditorWindow::capture()
     RgbImage image;
     if (display == nullptr || w <= 0 || h <= 0)
         return image;
+
+    // JUCE paints what it marked dirty at the display's vertical blank, which Wine on Xvfb
+    // never reports: the window is painted whole here, from the editor's present state.
+    RedrawWindow (asWindow (display), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     handleMessages();
 
     POINT origin { 0, 0 };
