@@ -2,12 +2,20 @@
 # Runs one Windows test program under Wine, on an X display of Xvfb, in a Wine prefix of its
 # own (a copy of the prepared template, so no test sees another's registry).
 #   wine-test.sh <template prefix> <test prefix> [--reg <key> <name> <data>]... -- <program> [args...]
+#   wine-test.sh --auto <template prefix> <prefix folder> <program> [args...]
+# The second form, CMake's emulator for the unit tests, names the prefix after the program.
 # Each --reg writes a string value into the test's registry first. The test passes when the
 # program exits 0 and printed gtest's summary of a run with no failure: Wine may exit 0
 # without running a program it cannot load.
 set -uo pipefail
-template="$1" prefix="$2"
-shift 2
+if [ "$1" = --auto ]; then
+    template="$2" prefix="$3/$(basename "$4" .exe)"
+    shift 3
+    set -- -- "$@"
+else
+    template="$1" prefix="$2"
+    shift 2
+fi
 wine="${VELK_WINE:-/usr/lib/wine/wine64}"
 export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$prefix"
 
