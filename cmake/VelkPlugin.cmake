@@ -95,7 +95,12 @@ endfunction()
 # JUCE, our platform layer and the shared code, so tests link it directly. The LV2 URI is what
 # hosts store in their projects: it never changes once shipped.
 function(velk_add_plugin target)
-    _velk_add_plugin(${target} FORMATS VST VST3 LV2 ${ARGN})
+    if(WIN32)
+        # On Windows the deliverables are the VST 2.4 DLLs.
+        _velk_add_plugin(${target} FORMATS VST ${ARGN})
+    else()
+        _velk_add_plugin(${target} FORMATS VST VST3 LV2 ${ARGN})
+    endif()
 endfunction()
 
 # velk_add_vst2_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> SOURCES <files...>)
@@ -171,6 +176,9 @@ function(_velk_add_plugin target)
     foreach(format IN LISTS ARG_FORMATS)
         _velk_add_entry(${target} ${format})
     endforeach()
+    if(WIN32)
+        velk_windows_unity(${target} velk_common)
+    endif()
 
     if(TARGET ${target}_LV2)
         # JUCE's LV2 wrapper reads the URI before it includes the defines juce_add_plugin

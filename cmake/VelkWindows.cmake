@@ -25,3 +25,9 @@ endfunction()
 function(velk_windows_plugin target client_path)
     target_link_options(${target} PRIVATE -Wl,--no-undefined -s)
 endfunction()
+
+# MinGW spends most of a compile on windows.h and JUCE's headers: our code compiles as one
+# translation unit per library, which takes a fraction of the CPU time.
+function(velk_windows_unity)
+    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+endfunction()

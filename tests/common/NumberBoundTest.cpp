@@ -1,4 +1,5 @@
 #include "common/NumberBound.h"
+#include "common/NumberReader.h"
 #include "common/StateValue.h"
 #include "common/StoredNumber.h"
 #include "platform/StoredDefaults.h"
@@ -25,9 +26,10 @@ struct Case
     bool unchanged;
 };
 
+// Read as the stored numbers are: by our own reader, which reads as JUCE's does on Linux.
 double readBounded (const std::string& text)
 {
-    return boundNumberText (juce::String (text)).getDoubleValue();
+    return velk::numberValue (boundNumberText (juce::String (text)));
 }
 
 // Exponents too long for an int in the reader read as the value they stand for; every other

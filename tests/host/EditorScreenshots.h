@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <png.h>
 #include <string>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace velk::testhost
@@ -133,7 +134,8 @@ inline double needleAngle (const RgbImage& shot, const RgbImage& reference, doub
 
 inline void save (const RgbImage& image, const std::string& name)
 {
-    ::mkdir (VELK_SCREENSHOT_DIR, 0755);
+    std::error_code ignored;
+    std::filesystem::create_directories (VELK_SCREENSHOT_DIR, ignored);
     EXPECT_TRUE (image.savePng (std::string (VELK_SCREENSHOT_DIR) + "/" + name + ".png")) << name;
 }
 

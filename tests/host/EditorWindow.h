@@ -20,7 +20,8 @@ struct RgbImage
 };
 
 /** A plug-in editor opened through effEditOpen into a real X window of ours, as a host
-    does. Needs DISPLAY (tests run it under Xvfb). */
+    does. Needs DISPLAY (tests run it under Xvfb). On Windows (EditorWindowWin32.cpp) the
+    window is a Win32 top-level window, and input goes in through SendInput. */
 class EditorWindow
 {
 public:
@@ -51,7 +52,7 @@ public:
 
 private:
     VstPlugin& plugin;
-    void* display = nullptr;
+    void* display = nullptr; // the X display; on Windows the window's HWND
     unsigned long window = 0;
     int w = 0, h = 0;
     bool opened = false;

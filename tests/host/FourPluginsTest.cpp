@@ -2,19 +2,15 @@
 // passes audio through, keeps its own process-wide set-up values, and only the stereo meters
 // write the stored defaults.
 
+#include "TestStore.h"
 #include "VstPluginHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace velk::testhost;
 
@@ -25,47 +21,12 @@ std::string orvidPath, orvidMPath, tarnelPath, tarnelMPath;
 class FourPlugins : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/velk_four_plugins_XXXXXX";
-        ASSERT_NE (::mkdtemp (pattern), nullptr);
-        root = pattern;
-        ::setenv ("XDG_CONFIG_HOME", root.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + root + "'";
-        EXPECT_EQ (std::system (command.c_str()), 0);
-    }
-
-    std::string valueFile (const std::string& key, const std::string& name) const
-    {
-        return root + "/Velk-sonic/" + key + "/" + name;
-    }
-
     void store (const std::string& key, const std::string& name, const std::string& text) const
     {
-        ::mkdir ((root + "/Velk-sonic").c_str(), 0700);
-        ::mkdir ((root + "/Velk-sonic/" + key).c_str(), 0700);
-        std::ofstream (valueFile (key, name)) << text;
+        testStore.store (key, name, text);
     }
 
-    std::string stored (const std::string& key, const std::string& name) const
-    {
-        std::ifstream in (valueFile (key, name));
-        if (! in)
-            return "<missing>";
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    bool exists (const std::string& path) const
-    {
-        struct stat info {};
-        return ::stat ((root + "/" + path).c_str(), &info) == 0;
-    }
+    std::string stored (const std::string& key, const std::string& name) const { return testStore.stored (key, name); }
 
     static void feed (VstPlugin& plugin)
     {
@@ -79,7 +40,7 @@ protected:
         EXPECT_EQ (out, in);
     }
 
-    std::string root;
+    TestStore testStore;
 };
 
 TEST_F (FourPlugins, EachKeepsItsOwnValuesAndOnlyTheStereoMetersWrite)
@@ -139,8 +100,8 @@ TEST_F (FourPlugins, EachKeepsItsOwnValuesAndOnlyTheStereoMetersWrite)
     EXPECT_EQ (stored ("VELKORVID", "vuReference"), "1");
     EXPECT_EQ (stored ("VELKTARNEL", "tarnelReference"), "1");
     EXPECT_EQ (stored ("VELKTARNEL", "tarnelHold"), "<missing>");
-    EXPECT_FALSE (exists ("Velk-sonic/VELKORVIDM"));
-    EXPECT_FALSE (exists ("Velk-sonic/VELKTARNELM"));
+    EXPECT_FALSE (testStore.hasKey ("VELKORVIDM"));
+    EXPECT_FALSE (testStore.hasKey ("VELKTARNELM"));
 
     // The stereo meters write their own values back: the references they loaded, not the
     // ones the mono meters read.

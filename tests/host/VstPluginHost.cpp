@@ -2,10 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <elf.h>
 #include <fstream>
-#include <link.h>
+#include <iterator>
+
+#ifdef _WIN32
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+ #include <elf.h>
+ #include <link.h>
+#endif
 
 namespace velk::testhost
 {
@@ -27,6 +33,78 @@ VstPlugin* findPlugin (Vst2::AEffect* effect)
 }
 } // namespace
 
+#ifdef _WIN32
+
+VstPlugin::VstPlugin (const std::string& p) : path (p)
+{
+    const auto length = MultiByteToWideChar (CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring widePath ((size_t) (length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar (CP_UTF8, 0, path.c_str(), -1, widePath.data(), length);
+    library = reinterpret_cast<void*> (LoadLibraryW (widePath.c_str()));
+    if (library == nullptr)
+        error = "LoadLibrary failed with error " + std::to_string (GetLastError());
+}
+
+namespace
+{
+void* findEntryPoint (void* library, const char* name)
+{
+    return reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (library), name));
+}
+
+/** The names in the DLL's export table, read straight from the PE file. */
+std::vector<std::string> readExportedNames (const std::vector<char>& data)
+{
+    std::vector<std::string> names;
+    const auto fits = [&] (size_t offset, size_t size) { return offset <= data.size() && size <= data.size() - offset; };
+    const auto read32 = [&] (size_t offset) { uint32_t v = 0; if (fits (offset, 4)) std::memcpy (&v, data.data() + offset, 4); return v; };
+    const auto read16 = [&] (size_t offset) { uint16_t v = 0; if (fits (offset, 2)) std::memcpy (&v, data.data() + offset, 2); return v; };
+
+    if (! fits (0, 0x40) || read16 (0) != 0x5a4d)
+        return names;
+    const size_t pe = read32 (0x3c);
+    if (read32 (pe) != 0x00004550)
+        return names;
+    const size_t fileHeader = pe + 4;
+    const auto sectionCount = read16 (fileHeader + 2);
+    const size_t optionalHeader = fileHeader + 20;
+    const size_t sections = optionalHeader + read16 (fileHeader + 16);
+    if (read16 (optionalHeader) != 0x20b) // PE32+
+        return names;
+    const auto exportRva = read32 (optionalHeader + 112);
+
+    // A virtual address to a file offset, through the section that holds it.
+    const auto toOffset = [&] (uint32_t rva) -> size_t
+    {
+        for (size_t i = 0; i < sectionCount; ++i)
+        {
+            const auto header = sections + i * 40;
+            const auto virtualAddress = read32 (header + 12), rawSize = read32 (header + 16), rawOffset = read32 (header + 20);
+            if (rva >= virtualAddress && rva - virtualAddress < rawSize)
+                return (size_t) rawOffset + (rva - virtualAddress);
+        }
+        return data.size();
+    };
+
+    if (exportRva == 0)
+        return names;
+    const auto directory = toOffset (exportRva);
+    const auto nameCount = read32 (directory + 24);
+    const auto nameTable = toOffset (read32 (directory + 32));
+    for (uint32_t i = 0; i < nameCount && fits (nameTable + 4 * (size_t) i, 4); ++i)
+    {
+        const auto offset = toOffset (read32 (nameTable + 4 * (size_t) i));
+        std::string name;
+        while (offset + name.size() < data.size() && data[offset + name.size()] != 0)
+            name += data[offset + name.size()];
+        names.push_back (name);
+    }
+    return names;
+}
+} // namespace
+
+#else
+
 VstPlugin::VstPlugin (const std::string& p) : path (p)
 {
     library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -34,24 +112,17 @@ VstPlugin::VstPlugin (const std::string& p) : path (p)
         error = dlerror();
 }
 
-VstPlugin::~VstPlugin()
+namespace
 {
-    if (aeffect != nullptr)
-        close();
-    // JUCE keeps threads and static state alive in the library: leave it mapped.
+void* findEntryPoint (void* library, const char* name)
+{
+    return dlsym (library, name);
 }
 
-void* VstPlugin::findSymbol (const char* name) const
+/** The defined global names in the dynamic symbol table, read straight from the ELF file. */
+std::vector<std::string> readExportedNames (const std::vector<char>& data)
 {
-    return library != nullptr ? dlsym (library, name) : nullptr;
-}
-
-std::vector<std::string> VstPlugin::exportedSymbols() const
-{
-    // Reads the dynamic symbol table straight from the ELF file.
     std::vector<std::string> names;
-    std::ifstream in (path, std::ios::binary);
-    std::vector<char> data ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
     if (data.size() < sizeof (Elf64_Ehdr))
         return names;
 
@@ -77,6 +148,28 @@ std::vector<std::string> VstPlugin::exportedSymbols() const
     }
     return names;
 }
+} // namespace
+
+#endif
+
+VstPlugin::~VstPlugin()
+{
+    if (aeffect != nullptr)
+        close();
+    // JUCE keeps threads and static state alive in the library: leave it mapped.
+}
+
+void* VstPlugin::findSymbol (const char* name) const
+{
+    return library != nullptr ? findEntryPoint (library, name) : nullptr;
+}
+
+std::vector<std::string> VstPlugin::exportedSymbols() const
+{
+    std::ifstream in (path, std::ios::binary);
+    const std::vector<char> data ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    return readExportedNames (data);
+}
 
 Vst2::AEffect* VstPlugin::create (const char* entryName)
 {
@@ -84,7 +177,7 @@ Vst2::AEffect* VstPlugin::create (const char* entryName)
         return nullptr;
 
     using Entry = Vst2::AEffect* (*) (Vst2::audioMasterCallback);
-    auto entry = reinterpret_cast<Entry> (dlsym (library, entryName));
+    auto entry = reinterpret_cast<Entry> (findEntryPoint (library, entryName));
     if (entry == nullptr)
     {
         error = std::string ("no entry point ") + entryName;
