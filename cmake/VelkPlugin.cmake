@@ -140,6 +140,11 @@ function(_velk_add_plugin target)
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
     target_sources(${target} PRIVATE ${ARG_SOURCES})
+    # A deliverable compiles file by file, also when a test folder makes it; a sanitizer
+    # tree's copy is no deliverable.
+    if(NOT VELK_SANITIZER)
+        set_target_properties(${target} ${target}_VST PROPERTIES UNITY_BUILD OFF)
+    endif()
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_definitions(${target} PUBLIC ${VELK_JUCE_DEFINITIONS})
 

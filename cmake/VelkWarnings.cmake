@@ -39,4 +39,6 @@ function(velk_build_juce_sources_without_warnings)
     file(GLOB juce_sources "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.c")
     _velk_directories_below("${PROJECT_SOURCE_DIR}" directories)
     set_property(SOURCE ${juce_sources} DIRECTORY ${directories} APPEND PROPERTY COMPILE_OPTIONS -w)
+    # A unity build never merges JUCE's module sources with each other or with ours.
+    set_property(SOURCE ${juce_sources} DIRECTORY ${directories} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
