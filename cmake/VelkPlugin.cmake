@@ -26,22 +26,12 @@ set(VELK_JUCE_MODULES
     juce::juce_data_structures
     juce::juce_core)
 
-# JUCE's module sources compile once, into velk_juce, for every product: they read none of a
-# product's own definitions on Linux, only the plug-in format switches, which all four share.
-# Only JUCE's plug-in client code (in each product's shared code and its VST target) is
-# compiled for each product. The switches are spelt as juce_add_plugin spells them, so a
-# product sees each of them once.
+# JUCE's module sources compile once, into velk_juce, for every product and format: they read
+# none of a product's own definitions on Linux, and none of the plug-in format switches, which
+# juce_add_plugin gives each wrapper target for its own format. Only JUCE's plug-in client code
+# (in each product's shared code and its wrapper targets) is compiled for each product.
 set(VELK_JUCE_PLUGIN_DEFINITIONS
-    JucePlugin_Build_AU=0
-    JucePlugin_Build_AUv3=0
-    JucePlugin_Build_AAX=0
-    JucePlugin_Build_LV2=0
-    JucePlugin_Build_Standalone=0
-    JucePlugin_Build_Unity=0
-    JucePlugin_Build_VST=1
-    JucePlugin_Build_VST3=0
-    JucePlugin_Enable_ARA=0
-    JUCE_SHARED_CODE=1)
+    JucePlugin_Enable_ARA=0)
 
 add_library(velk_juce STATIC)
 # Debian's JUCE decodes images with the system's libpng and libjpeg, which JUCE links only into
@@ -82,16 +72,39 @@ function(_velk_add_common)
     if(TARGET VelkArtwork)
         target_link_libraries(velk_common PUBLIC VelkArtwork)
     endif()
+
+    # The start-up and shut-down that the entry points of every format share.
+    add_library(velk_formats STATIC "${PROJECT_SOURCE_DIR}/formats/shared/InstanceLifecycle.cpp")
+    target_include_directories(velk_formats PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(velk_formats
+        PUBLIC velk_juce juce::juce_recommended_config_flags
+        ${VELK_WARNINGS_SCOPE} juce::juce_recommended_warning_flags)
+endfunction()
+
+# velk_add_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> LV2_URI <uri> SOURCES <files...>)
+#
+# Builds one product's three deliverables: <target>_VST (VST 2.4), <target>_VST3 and
+# <target>_LV2. The static shared-code target <target> holds the product's code and links
+# JUCE, our platform layer and the shared code, so tests link it directly. The LV2 URI is what
+# hosts store in their projects: it never changes once shipped.
+function(velk_add_plugin target)
+    _velk_add_plugin(${target} FORMATS VST VST3 LV2 ${ARGN})
 endfunction()
 
 # velk_add_vst2_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> SOURCES <files...>)
 #
-# Builds one VST 2.4 deliverable. The static shared-code target <target> holds the product's
-# code and links JUCE, our platform layer and the shared code, so tests link it directly.
+# The same with the VST 2.4 deliverable alone.
 function(velk_add_vst2_plugin target)
-    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE" "SOURCES" ${ARGN})
+    _velk_add_plugin(${target} FORMATS VST ${ARGN})
+endfunction()
+
+function(_velk_add_plugin target)
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;LV2_URI" "FORMATS;SOURCES" ${ARGN})
     if(NOT TARGET velk_common)
         _velk_add_common()
+    endif()
+    if("LV2" IN_LIST ARG_FORMATS AND NOT ARG_LV2_URI)
+        message(FATAL_ERROR "${target}: an LV2 deliverable needs its LV2_URI")
     endif()
 
     juce_add_plugin(${target}
@@ -103,27 +116,31 @@ function(velk_add_vst2_plugin target)
         COMPANY_WEBSITE "https://${VELK_VST_VENDOR}"
         PLUGIN_MANUFACTURER_CODE "${VELK_MANUFACTURER_CODE}"
         PLUGIN_CODE ${ARG_PLUGIN_CODE}
-        FORMATS VST
+        FORMATS ${ARG_FORMATS}
+        LV2URI "${ARG_LV2_URI}"
         IS_SYNTH FALSE
         NEEDS_MIDI_INPUT FALSE
         NEEDS_MIDI_OUTPUT FALSE
         IS_MIDI_EFFECT FALSE
         EDITOR_WANTS_KEYBOARD_FOCUS FALSE
         VST2_CATEGORY kPlugCategEffect
+        VST3_CATEGORIES Fx Analyzer
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_definitions(${target} PUBLIC ${VELK_JUCE_DEFINITIONS})
 
-    # JUCE comes compiled from velk_juce. The shared code's users (the plug-in and the
-    # tests) take JUCE's headers and this target's definitions from here.
+    # JUCE comes compiled from velk_juce. The shared code's users (the wrappers and the
+    # tests) take JUCE's headers and this target's definitions from here, except the format
+    # switches: each wrapper has its own from juce_add_plugin.
     target_link_libraries(${target}
         PUBLIC velk_common velk_juce juce::juce_recommended_config_flags
         ${VELK_WARNINGS_SCOPE} juce::juce_recommended_warning_flags)
     target_include_directories(${target} SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_compile_definitions(${target} INTERFACE
+        "$<FILTER:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,EXCLUDE,^JucePlugin_Build_|^JUCE_SHARED_CODE=>")
     if(TARGET VelkArtwork)
         target_link_libraries(${target} PUBLIC VelkArtwork)
     endif()
@@ -144,28 +161,58 @@ function(velk_add_vst2_plugin target)
         set_target_properties(${target} PROPERTIES ${property} "${defs}")
     endforeach()
 
-    # Our own two entry points serialise JUCE's start-up and shut-down around the wrapper's,
-    # which are renamed in the wrapper's translation unit only.
-    target_sources(${target}_VST PRIVATE "${PROJECT_SOURCE_DIR}/formats/vst2/VstEntry.cpp")
-    get_target_property(client_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-    set_property(SOURCE "${client_path}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp"
-        TARGET_DIRECTORY ${target}_VST
-        APPEND PROPERTY COMPILE_OPTIONS -include "${PROJECT_SOURCE_DIR}/formats/vst2/JuceEntryNames.h")
-    set_property(SOURCE "${client_path}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp"
-        TARGET_DIRECTORY ${target}_VST
-        APPEND PROPERTY OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/formats/vst2/JuceEntryNames.h")
+    foreach(format IN LISTS ARG_FORMATS)
+        _velk_add_entry(${target} ${format})
+    endforeach()
 
-    # The plug-in exports its two entry points and nothing else. Sanitized, it leaves the
-    # sanitizer's symbols to the host program's runtime.
+    if(TARGET ${target}_LV2)
+        # JUCE's LV2 wrapper reads the URI before it includes the defines juce_add_plugin
+        # writes, so the wrapper target is given it directly.
+        target_compile_definitions(${target}_LV2 PRIVATE JucePlugin_LV2URI="${ARG_LV2_URI}")
+    endif()
+endfunction()
+
+# Our own entry points of one format (formats/vst2, formats/vst3, formats/lv2) serialise
+# JUCE's start-up and shut-down around the wrapper's, which are renamed in the wrapper's
+# translation unit only; the deliverable exports its own format's entry points and nothing
+# else. Sanitized, it leaves the sanitizer's symbols to the host program's runtime.
+function(_velk_add_entry target format)
+    if(format STREQUAL "VST")
+        set(folder vst2)
+        set(entry VstEntry.cpp)
+        set(client juce_audio_plugin_client_VST2.cpp)
+    elseif(format STREQUAL "VST3")
+        set(folder vst3)
+        set(entry Vst3Entry.cpp)
+        set(client juce_audio_plugin_client_VST3.cpp)
+    else()
+        set(folder lv2)
+        set(entry Lv2Entry.cpp)
+        set(client juce_audio_plugin_client_LV2.cpp)
+    endif()
+    set(wrapper ${target}_${format})
+    set(dir "${PROJECT_SOURCE_DIR}/formats/${folder}")
+
+    target_sources(${wrapper} PRIVATE "${dir}/${entry}")
+    target_link_libraries(${wrapper} PRIVATE velk_formats)
+    get_target_property(client_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    set_property(SOURCE "${client_path}/juce_audio_plugin_client/${client}"
+        TARGET_DIRECTORY ${wrapper}
+        APPEND PROPERTY COMPILE_OPTIONS -include "${dir}/JuceEntryNames.h")
+    set_property(SOURCE "${client_path}/juce_audio_plugin_client/${client}"
+        TARGET_DIRECTORY ${wrapper}
+        APPEND PROPERTY OBJECT_DEPENDS "${dir}/JuceEntryNames.h")
+
     if(VELK_SANITIZER)
         set(undefined_symbols "-Wl,-z,undefs")
     else()
         set(undefined_symbols "-Wl,--no-undefined")
     endif()
-    target_link_options(${target}_VST PRIVATE
+    target_link_options(${wrapper} PRIVATE
         ${undefined_symbols}
-        "-Wl,--version-script=${PROJECT_SOURCE_DIR}/formats/vst2/exports.map")
-    set_target_properties(${target}_VST PROPERTIES
-        PREFIX ""
-        LINK_DEPENDS "${PROJECT_SOURCE_DIR}/formats/vst2/exports.map")
+        "-Wl,--version-script=${dir}/exports.map")
+    set_target_properties(${wrapper} PROPERTIES LINK_DEPENDS "${dir}/exports.map")
+    if(format STREQUAL "VST")
+        set_target_properties(${wrapper} PROPERTIES PREFIX "")
+    endif()
 endfunction()

@@ -6,7 +6,7 @@
 // follow (an output array, a double input, a dispatcher call's result or text pointer) are
 // refused here: they answer 0, process nothing and write nothing.
 
-#include <juce_events/juce_events.h>
+#include "formats/shared/InstanceLifecycle.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,19 +22,6 @@ extern "C" Vst2::AEffect* velkJuceVstPluginMain (Vst2::audioMasterCallback host)
 
 namespace
 {
-/** Held while an instance is made or closed: JUCE counts its users in a plain int and builds
-    and tears down its message queue on the first and last one. Recursive, since a host may
-    create another instance from a callback during a creation. */
-std::recursive_mutex& lifecycleMutex()
-{
-    static std::recursive_mutex mutex;
-    return mutex;
-}
-
-/** Keeps JUCE initialised while any instance lives, whatever order the host closes them in. */
-int liveInstances = 0;
-juce::ScopedJuceInitialiser_GUI* keepAlive = nullptr;
-
 /** The wrapper's one dispatcher, read by every call on every instance's thread. */
 std::atomic<Vst2::AEffectDispatcherProc> wrapperDispatcher { nullptr };
 
@@ -64,15 +51,9 @@ Vst2::VstIntPtr VSTCALLBACK dispatcher (Vst2::AEffect* effect, Vst2::VstInt32 op
     if (opcode != Vst2::effClose)
         return lacksItsPointer (opcode, value, ptr) ? 0 : forward (effect, opcode, index, value, ptr, opt);
 
-    const std::lock_guard<std::recursive_mutex> lock (lifecycleMutex());
+    const std::lock_guard<std::recursive_mutex> lock (velk::formats::lifecycleMutex());
     const auto result = forward (effect, opcode, index, value, ptr, opt);
-
-    if (--liveInstances == 0)
-    {
-        delete keepAlive;
-        keepAlive = nullptr;
-    }
-
+    velk::formats::instanceClosed();
     return result;
 }
 
@@ -149,21 +130,14 @@ void VSTCALLBACK processDoubleReplacing (Vst2::AEffect* effect, double** inputs,
 
 Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
 {
-    const std::lock_guard<std::recursive_mutex> lock (lifecycleMutex());
-
-    if (keepAlive == nullptr)
-        keepAlive = new juce::ScopedJuceInitialiser_GUI();
+    const std::lock_guard<std::recursive_mutex> lock (velk::formats::lifecycleMutex());
+    velk::formats::instanceOpened();
 
     auto* effect = velkJuceVstPluginMain (host);
 
     if (effect == nullptr)
     {
-        if (liveInstances == 0)
-        {
-            delete keepAlive;
-            keepAlive = nullptr;
-        }
-
+        velk::formats::instanceClosed();
         return nullptr;
     }
 
@@ -179,7 +153,6 @@ Vst2::AEffect* createInstance (Vst2::audioMasterCallback host)
         effect->processDoubleReplacing = processDoubleReplacing;
     }
 
-    ++liveInstances;
     return effect;
 }
 } // namespace
