@@ -380,7 +380,30 @@ protected:
         editor->setVisible (true);
         display = XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr);
-        runMessageLoop (500);
+
+        // The plug-in's window is embedded and painted a little after the host's shows: the
+        // editor has opened once its panel is drawn.
+        for (int waited = 0; waited < 5000 && ! showsAPanel (grab()); waited += 100)
+            feed ([] (int, long long) { return 0.0f; }, 100);
+        ASSERT_TRUE (showsAPanel (grab())) << "the editor draws nothing in its window";
+    }
+
+    /** More than a plain fill: artwork. */
+    static bool showsAPanel (const velk::testhost::RgbImage& image)
+    {
+        if (image.rgb.empty())
+            return false;
+        int differing = 0;
+        for (int y = 0; y < image.height; y += 3)
+            for (int x = 0; x < image.width; x += 3)
+                differing += image.pixel (x, y) != image.pixel (0, 0) ? 1 : 0;
+        return differing > image.width * image.height / 90;
+    }
+
+    velk::testhost::RgbImage grab()
+    {
+        return velk::testhost::captureWindow (display, (unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle(),
+                                              editor->getWidth(), editor->getHeight());
     }
 
     void TearDown() override
@@ -431,8 +454,7 @@ protected:
 
     velk::testhost::RgbImage capture (const std::string& name)
     {
-        auto image = velk::testhost::captureWindow (display, (unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle(),
-                                                    editor->getWidth(), editor->getHeight());
+        auto image = grab();
         ::mkdir (VELK_SCREENSHOT_DIR, 0755);
         std::string file = std::string (VELK_SCREENSHOT_DIR) + "/" + deliverable().format + "_" + identity().productName + "_" + name + ".png";
         for (auto& c : file)
