@@ -2,11 +2,61 @@
 
 namespace velk
 {
-MeterProcessor::MeterProcessor()
+MeterProcessor::MeterProcessor (const char* textOfNoParameter)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      noParameterText (textOfNoParameter)
 {
+}
+
+HostSwitchParameter& MeterProcessor::addHostSwitch (const HostSwitchKind& kind, std::function<float()> read,
+                                                    std::function<void (float)> write)
+{
+    auto* parameter = new HostSwitchParameter (kind, std::move (read), std::move (write));
+    addParameter (parameter);
+    return *parameter;
+}
+
+HostSwitchParameter* MeterProcessor::hostSwitch (int index) const
+{
+    return dynamic_cast<HostSwitchParameter*> (getParameters()[index]);
+}
+
+void MeterProcessor::notifyHostOfRestoredValues()
+{
+    if (wrapperType == wrapperType_VST)
+        return;
+
+    for (auto* parameter : getParameters())
+        if (auto* hostParameter = dynamic_cast<HostSwitchParameter*> (parameter))
+            hostParameter->notifyHost();
+}
+
+int MeterProcessor::getNumParameters() { return getParameters().size(); }
+
+const juce::String MeterProcessor::getParameterName (int index)
+{
+    const auto* parameter = hostSwitch (index);
+    return parameter != nullptr ? parameter->name : juce::String (noParameterText);
+}
+
+float MeterProcessor::getParameter (int index)
+{
+    const auto* parameter = hostSwitch (index);
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+const juce::String MeterProcessor::getParameterText (int index)
+{
+    const auto* parameter = hostSwitch (index);
+    return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String (noParameterText);
+}
+
+void MeterProcessor::setParameter (int index, float newValue)
+{
+    if (auto* parameter = hostSwitch (index))
+        parameter->setValue (newValue);
 }
 
 const juce::String MeterProcessor::getInputChannelName (int channelIndex) const

@@ -17,25 +17,19 @@ namespace
 {
 const char* const stateTag = "VELKORVIDsettings";
 
-juce::String holdModeText (float mode)
-{
-    return mode == 2.0f ? "On" : (mode == 1.0f ? "Infinity" : "Off");
-}
-
-juce::String lrmsText (float value)
-{
-    return value >= 0.5f ? " MS " : " LR ";
-}
 } // namespace
 
 VelkOrvidAudioProcessor::VelkOrvidAudioProcessor()
-    : attackLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
+    : MeterProcessor (" "),
+      attackLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       releaseLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       attackRight (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       releaseRight (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {
+    addHostSwitch (lrmsSwitchKind, [this] { return lrmsParameter.get(); }, [this] (float value) { lrmsParameter = value; });
+    addHostSwitch (holdSwitchKind, [this] { return holdParameter.get(); }, [this] (float value) { setHoldParameter (value); });
     loadStoredDefaultsOnce ([this] (int index, float value) { setInternalParameter (value, index); });
 }
 
@@ -202,46 +196,6 @@ float VelkOrvidAudioProcessor::displayHoldRight (float elapsedFraction)
 juce::AudioProcessorEditor* VelkOrvidAudioProcessor::createEditor() { return new VelkOrvidAudioProcessorEditor (*this); }
 
 //==============================================================================
-int VelkOrvidAudioProcessor::getNumParameters() { return 2; }
-
-const juce::String VelkOrvidAudioProcessor::getParameterName (int index)
-{
-    switch (index)
-    {
-        case lrmsSetting: return " LR/MS ";
-        case holdSetting: return "Hold";
-        default:          return " ";
-    }
-}
-
-float VelkOrvidAudioProcessor::getParameter (int index)
-{
-    switch (index)
-    {
-        case lrmsSetting: return lrmsParameter;
-        case holdSetting: return holdParameter;
-        default:          return 0.0f;
-    }
-}
-
-const juce::String VelkOrvidAudioProcessor::getParameterText (int index)
-{
-    switch (index)
-    {
-        case lrmsSetting: return lrmsText (lrmsParameter);
-        case holdSetting: return holdModeText (holdMode);
-        default:          return " ";
-    }
-}
-
-void VelkOrvidAudioProcessor::setParameter (int index, float newValue)
-{
-    if (index == lrmsSetting)
-        lrmsParameter = newValue;
-    else if (index == holdSetting)
-        setHoldParameter (newValue);
-}
-
 void VelkOrvidAudioProcessor::setHoldParameter (float value)
 {
     holdParameter = value;
@@ -276,8 +230,8 @@ juce::String VelkOrvidAudioProcessor::makeLabelText (int index) const
 {
     switch (index)
     {
-        case lrmsSetting: return lrmsText (lrmsParameter);
-        case holdSetting: return holdModeText (holdMode);
+        case lrmsSetting:
+        case holdSetting: return hostSwitch (index)->getCurrentValueAsText();
         default:          return makeSettingLabelText (vuSettings, index);
     }
 }
@@ -304,10 +258,12 @@ void VelkOrvidAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // The hold mode and the Infinity maxima follow a restored Hold value as after setParameter.
     if (const auto hold = readStateValue (*xml, "hold"))
-        setHoldParameter (*hold);
+        setParameter (holdSetting, *hold);
 
     if (const auto lrms = readStateValue (*xml, "LRMS"))
-        lrmsParameter = *lrms;
+        setParameter (lrmsSetting, *lrms);
+
+    notifyHostOfRestoredValues();
 }
 } // namespace velk::orvid
 

@@ -26,14 +26,7 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
-    // Two host parameters through the index-based interface: 0 " LR/MS ", 1 "Hold".
-    using juce::AudioProcessor::getParameterName;
-    using juce::AudioProcessor::getParameterText;
-    int getNumParameters() override;
-    const juce::String getParameterName (int index) override;
-    float getParameter (int index) override;
-    const juce::String getParameterText (int index) override;
-    void setParameter (int index, float newValue) override;
+    // Two host switches: 0 " LR/MS " ("lrms"), 1 "Hold" ("hold").
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;

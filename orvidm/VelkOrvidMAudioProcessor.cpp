@@ -16,19 +16,16 @@ namespace
 {
 const char* const stateTag = "VELKORVIDMsettings";
 constexpr int holdParameterIndex = 0;
-
-juce::String holdModeText (float mode)
-{
-    return mode == 2.0f ? "On" : (mode == 1.0f ? "Infinity" : "Off");
-}
 } // namespace
 
 VelkOrvidMAudioProcessor::VelkOrvidMAudioProcessor()
-    : attack (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
+    : MeterProcessor (" "),
+      attack (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       release (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {
+    addHostSwitch (holdSwitchKind, [this] { return holdParameter.get(); }, [this] (float value) { setHoldParameter (value); });
     infiniteMax = restartedInfiniteMaximum;
 
     // Every instance reads the stored defaults. The integration time retunes this processor
@@ -167,29 +164,6 @@ float VelkOrvidMAudioProcessor::displayHold (float elapsedFraction)
 juce::AudioProcessorEditor* VelkOrvidMAudioProcessor::createEditor() { return new VelkOrvidMAudioProcessorEditor (*this); }
 
 //==============================================================================
-int VelkOrvidMAudioProcessor::getNumParameters() { return 1; }
-
-const juce::String VelkOrvidMAudioProcessor::getParameterName (int index)
-{
-    return index == holdParameterIndex ? "Hold" : " ";
-}
-
-float VelkOrvidMAudioProcessor::getParameter (int index)
-{
-    return index == holdParameterIndex ? holdParameter.get() : 0.0f;
-}
-
-const juce::String VelkOrvidMAudioProcessor::getParameterText (int index)
-{
-    return index == holdParameterIndex ? holdModeText (holdMode) : " ";
-}
-
-void VelkOrvidMAudioProcessor::setParameter (int index, float newValue)
-{
-    if (index == holdParameterIndex)
-        setHoldParameter (newValue);
-}
-
 void VelkOrvidMAudioProcessor::setHoldParameter (float value)
 {
     holdParameter = value;
@@ -257,7 +231,9 @@ void VelkOrvidMAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     // The hold mode and the Infinity maximum follow a restored Hold value as after setParameter.
     if (const auto hold = readStateValue (*xml, "hold"))
-        setHoldParameter (*hold);
+        setParameter (holdParameterIndex, *hold);
+
+    notifyHostOfRestoredValues();
 }
 } // namespace velk::orvidm
 

@@ -18,22 +18,15 @@ namespace velk::tarnel
 namespace
 {
 const char* const stateTag = "VELKTARNELsettings";
-
-juce::String holdModeText (float mode)
-{
-    return mode == 2.0f ? "On" : (mode == 1.0f ? "Infinity" : "Off");
-}
-
-juce::String lrmsText (double mode)
-{
-    return mode >= 0.5 ? " MS " : " LR ";
-}
 } // namespace
 
 VelkTarnelAudioProcessor::VelkTarnelAudioProcessor()
-    : highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
+    : MeterProcessor (""),
+      highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {
+    addHostSwitch (holdSwitchKind, [this] { return holdParameter.get(); }, [this] (float value) { setHoldParameter (value); });
+    addHostSwitch (lrmsSwitchKind, [this] { return (float) lrmsParameter.get(); }, [this] (float value) { setLrmsParameter (value); });
     loadStoredDefaultsOnce ([this] (int index, float value) { setInternalParameter (value, index); });
 }
 
@@ -188,46 +181,6 @@ float VelkTarnelAudioProcessor::displayHoldRight (float fraction)
 juce::AudioProcessorEditor* VelkTarnelAudioProcessor::createEditor() { return new VelkTarnelAudioProcessorEditor (*this); }
 
 //==============================================================================
-int VelkTarnelAudioProcessor::getNumParameters() { return 2; }
-
-const juce::String VelkTarnelAudioProcessor::getParameterName (int index)
-{
-    switch (index)
-    {
-        case holdSetting: return "Hold";
-        case lrmsSetting: return " LR/MS ";
-        default:          return {};
-    }
-}
-
-float VelkTarnelAudioProcessor::getParameter (int index)
-{
-    switch (index)
-    {
-        case holdSetting: return holdParameter;
-        case lrmsSetting: return (float) lrmsParameter.get();
-        default:          return 0.0f;
-    }
-}
-
-const juce::String VelkTarnelAudioProcessor::getParameterText (int index)
-{
-    switch (index)
-    {
-        case holdSetting: return holdModeText (holdMode);
-        case lrmsSetting: return lrmsText (lrmsMode);
-        default:          return {};
-    }
-}
-
-void VelkTarnelAudioProcessor::setParameter (int index, float newValue)
-{
-    if (index == holdSetting)
-        setHoldParameter (newValue);
-    else if (index == lrmsSetting)
-        setLrmsParameter (newValue);
-}
-
 void VelkTarnelAudioProcessor::setHoldParameter (float value)
 {
     holdParameter = value;
@@ -264,8 +217,8 @@ juce::String VelkTarnelAudioProcessor::makeLabelText (int index) const
 {
     switch (index)
     {
-        case holdSetting: return holdModeText (holdMode);
-        case lrmsSetting: return lrmsText (lrmsMode);
+        case holdSetting:
+        case lrmsSetting: return hostSwitch (index)->getCurrentValueAsText();
         default:          return makeSettingLabelText (tarnelSettings, index);
     }
 }
@@ -297,10 +250,12 @@ void VelkTarnelAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     // The modes follow a restored value as after setParameter.
     if (const auto hold = readStateValue (*xml, "hold"))
-        setHoldParameter (*hold);
+        setParameter (holdSetting, *hold);
 
     if (const auto lrms = readStateValue (*xml, "LRMS"))
-        setLrmsParameter (*lrms);
+        setParameter (lrmsSetting, *lrms);
+
+    notifyHostOfRestoredValues();
 }
 } // namespace velk::tarnel
 

@@ -30,14 +30,7 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
-    // Two host parameters through the index-based interface: 0 "Hold", 1 " LR/MS ".
-    using juce::AudioProcessor::getParameterName;
-    using juce::AudioProcessor::getParameterText;
-    int getNumParameters() override;
-    const juce::String getParameterName (int index) override;
-    float getParameter (int index) override;
-    const juce::String getParameterText (int index) override;
-    void setParameter (int index, float newValue) override;
+    // Two host switches: 0 "Hold" ("hold"), 1 " LR/MS " ("lrms").
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;

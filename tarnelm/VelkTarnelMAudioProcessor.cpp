@@ -17,11 +17,6 @@ namespace
 const char* const stateTag = "VELKTARNELMsettings";
 constexpr int holdParameterIndex = 0;
 
-juce::String holdModeText (float mode)
-{
-    return mode == 2.0f ? "On" : (mode == 1.0f ? "Infinity" : "Off");
-}
-
 MonoPpmConstants constantsOf (const tarnel::PpmSettings& s) noexcept
 {
     MonoPpmConstants k;
@@ -31,9 +26,11 @@ MonoPpmConstants constantsOf (const tarnel::PpmSettings& s) noexcept
 } // namespace
 
 VelkTarnelMAudioProcessor::VelkTarnelMAudioProcessor()
-    : highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
+    : MeterProcessor (""),
+      highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {
+    addHostSwitch (holdSwitchKind, [this] { return holdParameter.get(); }, [this] (float value) { setHoldParameter (value); });
     // Every instance takes what the stereo PPM last stored; the rate-dependent values are
     // derived at 44100 Hz until prepareToPlay.
     reloadSettings();
@@ -160,29 +157,6 @@ juce::AudioProcessorEditor* VelkTarnelMAudioProcessor::createEditor()
 
 
 //==============================================================================
-int VelkTarnelMAudioProcessor::getNumParameters() { return 1; }
-
-const juce::String VelkTarnelMAudioProcessor::getParameterName (int index)
-{
-    return index == holdParameterIndex ? juce::String ("Hold") : juce::String();
-}
-
-float VelkTarnelMAudioProcessor::getParameter (int index)
-{
-    return index == holdParameterIndex ? holdParameter.get() : 0.0f;
-}
-
-const juce::String VelkTarnelMAudioProcessor::getParameterText (int index)
-{
-    return index == holdParameterIndex ? holdModeText (holdMode) : juce::String();
-}
-
-void VelkTarnelMAudioProcessor::setParameter (int index, float newValue)
-{
-    if (index == holdParameterIndex)
-        setHoldParameter (newValue);
-}
-
 void VelkTarnelMAudioProcessor::setHoldParameter (float value)
 {
     holdParameter = value;
@@ -234,7 +208,9 @@ void VelkTarnelMAudioProcessor::setStateInformation (const void* data, int sizeI
 
     // The mode and the holds follow a restored value as after setParameter.
     if (const auto restored = readStateValue (*xml, "hold"))
-        setHoldParameter (*restored);
+        setParameter (holdParameterIndex, *restored);
+
+    notifyHostOfRestoredValues();
 }
 } // namespace velk::tarnelm
 

@@ -32,14 +32,7 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
-    // One host parameter through the index-based interface: 0 "Hold".
-    using juce::AudioProcessor::getParameterName;
-    using juce::AudioProcessor::getParameterText;
-    int getNumParameters() override;
-    const juce::String getParameterName (int index) override;
-    float getParameter (int index) override;
-    const juce::String getParameterText (int index) override;
-    void setParameter (int index, float newValue) override;
+    // One host switch: 0 "Hold" ("hold").
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;

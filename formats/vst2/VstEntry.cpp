@@ -43,13 +43,22 @@ bool lacksItsPointer (Vst2::VstInt32 opcode, Vst2::VstIntPtr value, const void* 
     }
 }
 
+/** Whether the call is one that JUCE's wrapper answers only for the host switches as
+    parameter objects, which these plug-ins have always refused: a text to a value, and the
+    vendor-specific value text. */
+bool isRefusedParameterTextCall (Vst2::VstInt32 opcode, Vst2::VstInt32 index) noexcept
+{
+    return opcode == Vst2::effString2Parameter || (opcode == Vst2::effVendorSpecific && index == Vst2::effGetParamDisplay);
+}
+
 Vst2::VstIntPtr VSTCALLBACK dispatcher (Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
                                         Vst2::VstIntPtr value, void* ptr, float opt)
 {
     const auto forward = wrapperDispatcher.load (std::memory_order_acquire);
 
     if (opcode != Vst2::effClose)
-        return lacksItsPointer (opcode, value, ptr) ? 0 : forward (effect, opcode, index, value, ptr, opt);
+        return lacksItsPointer (opcode, value, ptr) || isRefusedParameterTextCall (opcode, index)
+                   ? 0 : forward (effect, opcode, index, value, ptr, opt);
 
     const std::lock_guard<std::recursive_mutex> lock (velk::formats::lifecycleMutex());
     const auto result = forward (effect, opcode, index, value, ptr, opt);

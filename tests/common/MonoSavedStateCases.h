@@ -49,7 +49,10 @@ TYPED_TEST_P (MonoSavedStateCases, EveryStateTheProcessorWritesPassesAndRestores
         Processor restored;
         restored.setParameter (0, 0.625f);
         restored.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_EQ (restored.getParameter (0), std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.625f);
+        // The state carries what the processor kept (a value not a number refused, one nearer
+        // 0 than the smallest normal float as 0, any other limited to 0..1).
+        const bool zero = std::isnan (value) || std::fabs (value) < std::numeric_limits<float>::min();
+        EXPECT_EQ (restored.getParameter (0), zero ? 0.0f : std::clamp (value, 0.0f, 1.0f));
     }
 }
 

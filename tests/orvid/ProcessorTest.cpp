@@ -38,7 +38,7 @@ TEST_F (Processor, CreatePluginFilterMakesAStereoVuProcessor)
     ASSERT_NE (dynamic_cast<VelkOrvidAudioProcessor*> (p.get()), nullptr);
 }
 
-TEST_F (Processor, HostSeesExactlyTwoContinuousParameters)
+TEST_F (Processor, HostSeesExactlyTwoSwitches)
 {
     VelkOrvidAudioProcessor p;
 
@@ -46,9 +46,10 @@ TEST_F (Processor, HostSeesExactlyTwoContinuousParameters)
     EXPECT_EQ (p.getParameterName (0), " LR/MS ");
     EXPECT_EQ (p.getParameterName (1), "Hold");
     EXPECT_EQ (p.getParameterName (0, 100), " LR/MS ");
-    EXPECT_TRUE (p.getParameters().isEmpty());
-    EXPECT_FALSE (p.isParameterDiscrete (1));
-    EXPECT_EQ (p.getParameterNumSteps (1), juce::AudioProcessor::getDefaultNumParameterSteps());
+    EXPECT_EQ (p.getParameters().size(), 2);
+    EXPECT_TRUE (p.isParameterDiscrete (1));
+    EXPECT_EQ (p.getParameterNumSteps (0), 2);
+    EXPECT_EQ (p.getParameterNumSteps (1), 3);
     EXPECT_TRUE (p.isParameterAutomatable (0));
     EXPECT_TRUE (p.isParameterAutomatable (1));
 }

@@ -27,6 +27,16 @@ std::vector<float> parameterValues()
     return values;
 }
 
+/** What a fresh processor keeps of a host's value and so saves: a value that is not a number
+    is refused (its 0 stays), one nearer 0 than the smallest normal float is 0, any other is
+    limited to 0..1. */
+float keptHostValue (float value)
+{
+    if (std::isnan (value) || std::fabs (value) < std::numeric_limits<float>::min())
+        return 0.0f;
+    return std::clamp (value, 0.0f, 1.0f);
+}
+
 class SavedState : public StoreTest {};
 
 TEST_F (SavedState, EveryStateTheProcessorWritesPassesAndRestores)
@@ -44,17 +54,13 @@ TEST_F (SavedState, EveryStateTheProcessorWritesPassesAndRestores)
         SCOPED_TRACE (block.toString().substring (8).toStdString());
         ASSERT_TRUE (hasSavedStateShape (block.getData(), (int) block.getSize()));
 
-        // A restore keeps a finite value limited to 0..1 and ignores any other.
+        // The state carries what the processor kept, and a restore brings it back.
         VelkOrvidAudioProcessor restored;
         restored.setParameter (0, 0.125f);
         restored.setParameter (1, 0.625f);
         restored.setStateInformation (block.getData(), (int) block.getSize());
-        const auto expected = [] (float written, float before)
-        {
-            return std::isfinite (written) ? std::clamp (written, 0.0f, 1.0f) : before;
-        };
-        EXPECT_EQ (restored.getParameter (0), expected (values[i], 0.125f));
-        EXPECT_EQ (restored.getParameter (1), expected (values[values.size() - 1 - i], 0.625f));
+        EXPECT_EQ (restored.getParameter (0), keptHostValue (values[i]));
+        EXPECT_EQ (restored.getParameter (1), keptHostValue (values[values.size() - 1 - i]));
     }
 }
 

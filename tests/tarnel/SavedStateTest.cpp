@@ -41,8 +41,11 @@ TEST_F (PpmSavedState, EveryStateTheProcessorWritesPassesAndRestores)
         restored.setParameter (0, 0.625f);
         restored.setParameter (1, 0.125f);
         restored.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_EQ (restored.getParameter (0), std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.625f);
-        EXPECT_EQ (restored.getParameter (1), std::isfinite (other) ? std::clamp (other, 0.0f, 1.0f) : 0.125f);
+        // The state carries what the processor kept (a value not a number refused, one nearer
+        // 0 than the smallest normal float as 0, any other limited to 0..1).
+        const auto kept = [] (float v) { return std::isnan (v) || std::fabs (v) < std::numeric_limits<float>::min() ? 0.0f : std::clamp (v, 0.0f, 1.0f); };
+        EXPECT_EQ (restored.getParameter (0), kept (value));
+        EXPECT_EQ (restored.getParameter (1), kept (other));
     }
 }
 
