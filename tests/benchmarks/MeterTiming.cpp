@@ -1,16 +1,20 @@
 // Times meter plug-ins side by side, the way a host runs them: our VST 2.4 builds through our
-// own test host and, when built with lilv, LV2 meters for comparison. Every subject takes its
+// own test host and, when built with lilv, our LV2 builds and LV2 meters for comparison, so
+// that an LV2 build of ours is compared with its LV2 peer in the same process, one format
+// against the same format. Every subject takes its
 // turn on the same signal in every round (in a shuffled order), for each signal and block
 // size; what counts is the median over rounds of each per-round figure, so that a noisy
 // moment of the machine touches all subjects of one round alike.
 //
 //   meter_timing [--pair <plugin.so> <lv2-uri>]... [--vst <plugin.so>]... [--lv2 <uri>]...
+//                [--lv2-pair <bundle.lv2> <our-uri> <peer-uri>]...
 //                [--bare <plugin.so>] [--rounds N] [--seconds S] [--rate R] [--signal K]
 //
 // Without any subject it times the four products beside their peers and the bare wrapper,
 // from the paths it was built with. A --pair is one of ours and the peer it is compared
 // with; a --vst without a pair (several builds of one plug-in, say before and after a change)
-// is compared with the first --lv2 given. --bare names a pass-through plug-in built with the
+// is compared with the first --lv2 given. An --lv2-pair is one of our LV2 bundles, by its
+// URI, and the LV2 peer it is compared with. --bare names a pass-through plug-in built with the
 // same wrapper: a block's fixed cost above its own is what a product adds to every block.
 
 #include "VstPluginHost.h"
@@ -31,6 +35,12 @@
 
 #if VELK_HAVE_LILV
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <map>
 #endif
 
 namespace
@@ -151,21 +161,69 @@ Spread spreadOf (const std::vector<double>& values)
 }
 
 #if VELK_HAVE_LILV
-/** An LV2 plug-in with its control inputs at their defaults; a mono one takes the left
-    channel. */
+/** What an LV2 host hands every plug-in it makes: URIDs, bounded blocks of at most
+    maxBlock frames, and that maximum as an option (JUCE's LV2 wrapper needs all three). */
+class Lv2HostFeatures
+{
+public:
+    explicit Lv2HostFeatures (int maxBlock) : maxBlockLength ((int32_t) maxBlock)
+    {
+        map = { this, [] (LV2_URID_Map_Handle handle, const char* uri)
+                { return static_cast<Lv2HostFeatures*> (handle)->urid (uri); } };
+        options[0] = { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
+                       urid (LV2_ATOM__Int), &maxBlockLength };
+        options[1] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
+        features[0] = { LV2_URID__map, &map };
+        features[1] = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        features[2] = { LV2_OPTIONS__options, options };
+        list[0] = &features[0];
+        list[1] = &features[1];
+        list[2] = &features[2];
+        list[3] = nullptr;
+    }
+
+    Lv2HostFeatures (const Lv2HostFeatures&) = delete;
+    Lv2HostFeatures& operator= (const Lv2HostFeatures&) = delete;
+
+    const LV2_Feature* const* get() const { return list; }
+
+    LV2_URID urid (const char* uri)
+    {
+        const auto found = urids.find (uri);
+        if (found != urids.end())
+            return found->second;
+        const auto id = (LV2_URID) urids.size() + 1;
+        urids.emplace (uri, id);
+        return id;
+    }
+
+private:
+    int32_t maxBlockLength;
+    std::map<std::string, LV2_URID> urids;
+    LV2_URID_Map map {};
+    LV2_Options_Option options[2] {};
+    LV2_Feature features[3] {};
+    const LV2_Feature* list[4] {};
+};
+
+/** An LV2 plug-in with its control inputs at their defaults and its event ports given empty
+    sequences; a mono one takes the left channel. */
 class Lv2Plugin
 {
 public:
-    Lv2Plugin (LilvWorld* world, const std::string& uri, double rate)
+    Lv2Plugin (LilvWorld* world, Lv2HostFeatures& host, const std::string& uri, double rate)
     {
         LilvNode* node = lilv_new_uri (world, uri.c_str());
         plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), node);
         lilv_node_free (node);
 
-        if (plugin == nullptr || (instance = lilv_plugin_instantiate (plugin, rate, nullptr)) == nullptr)
+        if (plugin == nullptr || (instance = lilv_plugin_instantiate (plugin, rate, host.get())) == nullptr)
             return;
 
+        sequenceType = host.urid (LV2_ATOM__Sequence);
+        chunkType = host.urid (LV2_ATOM__Chunk);
         LilvNode* audio = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#AudioPort");
+        LilvNode* atom = lilv_new_uri (world, LV2_ATOM__AtomPort);
         LilvNode* input = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#InputPort");
         const uint32_t ports = lilv_plugin_get_num_ports (plugin);
         std::vector<float> defaults (ports, 0.0f);
@@ -179,6 +237,10 @@ public:
 
             if (lilv_port_is_a (plugin, port, audio))
                 (isInput ? audioIn : audioOut).push_back (i);
+            else if (lilv_port_is_a (plugin, port, atom))
+            {
+                events.push_back ({ i, isInput, std::vector<uint64_t> (eventCapacity / sizeof (uint64_t)) });
+            }
             else
             {
                 controls[i] = std::isnan (defaults[i]) ? 0.0f : defaults[i];
@@ -186,7 +248,11 @@ public:
             }
         }
 
+        for (auto& port : events)
+            lilv_instance_connect_port (instance, port.index, port.buffer.data());
+
         lilv_node_free (audio);
+        lilv_node_free (atom);
         lilv_node_free (input);
         lilv_instance_activate (instance);
     }
@@ -210,14 +276,36 @@ public:
         for (size_t c = 0; c < audioOut.size() && c < 2; ++c)
             lilv_instance_connect_port (instance, audioOut[c], out[c]);
 
+        // An empty sequence in, the whole buffer offered out, as a host does every cycle.
+        for (auto& port : events)
+        {
+            auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (port.buffer.data());
+            sequence->atom.size = port.isInput ? (uint32_t) sizeof (LV2_Atom_Sequence_Body)
+                                               : (uint32_t) (eventCapacity - sizeof (LV2_Atom));
+            sequence->atom.type = port.isInput ? sequenceType : chunkType;
+            sequence->body.unit = 0;
+            sequence->body.pad = 0;
+        }
+
         lilv_instance_run (instance, (uint32_t) n);
     }
 
 private:
+    static constexpr size_t eventCapacity = 8192;
+
+    struct EventPort
+    {
+        uint32_t index;
+        bool isInput;
+        std::vector<uint64_t> buffer; // 8-byte aligned, as atoms must be
+    };
+
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
     std::vector<float> controls;
     std::vector<uint32_t> audioIn, audioOut;
+    std::vector<EventPort> events;
+    LV2_URID sequenceType = 0, chunkType = 0;
 };
 #endif
 
@@ -234,6 +322,13 @@ struct Options
     };
 
     std::vector<Pair> pairs; // lv2 empty: compared with the first --lv2
+
+    struct Lv2Pair
+    {
+        std::string bundle, uri, peer;
+    };
+
+    std::vector<Lv2Pair> lv2Pairs;
     std::vector<std::string> extraPeers;
     std::string bare;
     int rounds = 201;
@@ -253,6 +348,14 @@ Options defaultOptions()
 
     for (size_t i = 0; i < std::size (paths); ++i)
         o.pairs.push_back ({ paths[i], peers[i] });
+#endif
+#if defined (VELK_ORVID_LV2_BUNDLE)
+    const char* bundles[] = { VELK_ORVID_LV2_BUNDLE, VELK_TARNEL_LV2_BUNDLE, VELK_ORVIDM_LV2_BUNDLE, VELK_TARNELM_LV2_BUNDLE };
+    const char* uris[] = { VELK_ORVID_LV2_URI, VELK_TARNEL_LV2_URI, VELK_ORVIDM_LV2_URI, VELK_TARNELM_LV2_URI };
+    static_assert (std::size (bundles) == std::size (peers) && std::size (uris) == std::size (peers));
+
+    for (size_t i = 0; i < std::size (bundles); ++i)
+        o.lv2Pairs.push_back ({ bundles[i], uris[i], peers[i] });
 #endif
 #if defined (VELK_BARE_PLUGIN)
     o.bare = VELK_BARE_PLUGIN;
@@ -283,6 +386,12 @@ int main (int argc, char** argv)
             options.pairs.push_back ({ argv[++i], "" });
             anySubject = true;
         }
+        else if (arg == "--lv2-pair" && i + 3 < argc)
+        {
+            options.lv2Pairs.push_back ({ argv[i + 1], argv[i + 2], argv[i + 3] });
+            anySubject = true;
+            i += 3;
+        }
         else if (arg == "--lv2" && hasValue)
             options.extraPeers.emplace_back (argv[++i]);
         else if (arg == "--bare" && hasValue)
@@ -299,6 +408,7 @@ int main (int argc, char** argv)
         {
             std::fprintf (stderr,
                           "usage: %s [--pair <plugin.so> <lv2-uri>]... [--vst <plugin.so>]... [--lv2 <uri>]...\n"
+                          "          [--lv2-pair <bundle.lv2> <our-uri> <peer-uri>]...\n"
                           "          [--bare <plugin.so>] [--rounds N] [--seconds S] [--rate R] [--signal programme|overs]\n",
                           argv[0]);
             return 2;
@@ -308,14 +418,15 @@ int main (int argc, char** argv)
     if (! anySubject)
     {
         options.pairs = defaults.pairs;
+        options.lv2Pairs = defaults.lv2Pairs;
 
         if (options.bare.empty())
             options.bare = defaults.bare;
     }
 
-    if (options.pairs.empty() && options.bare.empty())
+    if (options.pairs.empty() && options.lv2Pairs.empty() && options.bare.empty())
     {
-        std::fprintf (stderr, "nothing to time: give --pair, --vst or --bare\n");
+        std::fprintf (stderr, "nothing to time: give --pair, --vst, --lv2-pair or --bare\n");
         return 2;
     }
 
@@ -365,6 +476,7 @@ int main (int argc, char** argv)
 
     const size_t ours = subjects.size();
     int bare = -1;
+    std::vector<std::pair<std::string, std::string>> lv2Builds; // name, where it was loaded from
 
     if (! options.bare.empty())
     {
@@ -377,6 +489,7 @@ int main (int argc, char** argv)
 #if VELK_HAVE_LILV
     LilvWorld* world = lilv_world_new();
     lilv_world_load_all (world);
+    Lv2HostFeatures lv2Host (maxBlock);
     std::vector<std::unique_ptr<Lv2Plugin>> peers;
     std::vector<std::pair<std::string, int>> peerIndices; // uri, subject (-1: not installed)
 
@@ -386,7 +499,7 @@ int main (int argc, char** argv)
             if (known == uri)
                 return index;
 
-        auto peer = std::make_unique<Lv2Plugin> (world, uri, rate);
+        auto peer = std::make_unique<Lv2Plugin> (world, lv2Host, uri, rate);
         int index = -1;
 
         if (peer->isLoaded())
@@ -419,8 +532,32 @@ int main (int argc, char** argv)
     // A build without a pair of its own is compared with the first --lv2 that loaded.
     for (size_t k = 0; k < ours; ++k)
         subjects[k].peer = options.pairs[k].lv2.empty() ? firstExtraPeer : peerIndex (options.pairs[k].lv2);
+
+    // Our LV2 builds, each loaded from its bundle in this world and compared with its peer.
+    for (const auto& pair : options.lv2Pairs)
+    {
+        const auto bundle = std::filesystem::absolute (pair.bundle).string() + "/";
+        LilvNode* bundleNode = lilv_new_file_uri (world, nullptr, bundle.c_str());
+        lilv_world_load_bundle (world, bundleNode);
+        lilv_node_free (bundleNode);
+
+        auto build = std::make_unique<Lv2Plugin> (world, lv2Host, pair.uri, rate);
+        if (! build->isLoaded())
+        {
+            std::fprintf (stderr, "cannot load %s from %s\n", pair.uri.c_str(), bundle.c_str());
+            return 1;
+        }
+        auto* p = build.get();
+        subjects.push_back ({ stem (pair.bundle) + " LV2", [p] (const float* const* in, float* const* out, int n)
+                              { p->process (in, out, n); } });
+        peers.push_back (std::move (build));
+        const auto self = subjects.size() - 1;
+        subjects[self].peer = peerIndex (pair.peer);
+        lv2Builds.push_back ({ subjects[self].name, pair.uri + " in " + bundle });
+    }
 #else
-    if (! options.extraPeers.empty() || std::any_of (options.pairs.begin(), options.pairs.end(), [] (auto& p) { return ! p.lv2.empty(); }))
+    if (! options.extraPeers.empty() || ! options.lv2Pairs.empty()
+        || std::any_of (options.pairs.begin(), options.pairs.end(), [] (auto& p) { return ! p.lv2.empty(); }))
         std::printf ("built without lilv: LV2 plug-ins not measured\n");
 #endif
 
@@ -470,6 +607,9 @@ int main (int argc, char** argv)
 
     for (size_t k = 0; k < ours; ++k)
         std::printf ("%s: %s\n", subjects[k].name.c_str(), options.pairs[k].vst.c_str());
+
+    for (const auto& [name, where] : lv2Builds)
+        std::printf ("%s: %s\n", name.c_str(), where.c_str());
 
     if (bare >= 0)
         std::printf ("bare wrapper: %s\n", options.bare.c_str());

@@ -98,28 +98,6 @@ private:
     long long fed = 0, fedAhead = 0, altered = 0;
 };
 
-// Pixels in which a channel differs by more than eight levels of 255. While no block comes
-// the display keeps interpolating each needle from its block-start value with an elapsed
-// fraction that keeps growing; the single-precision rounding grows with the fraction and
-// shades a needle's edge a level or three differently after a second or so: a stir of a
-// hundredth of a pixel. A needle that moves a tenth of a pixel changes its edge by more.
-int visiblyDifferingPixels (const RgbImage& a, const RgbImage& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-        {
-            const auto p = a.pixel (x, y), q = b.pixel (x, y);
-            for (int shift = 0; shift < 24; shift += 8)
-                if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)) > 8)
-                {
-                    ++count;
-                    break;
-                }
-        }
-    return count;
-}
-
 std::string shotName (const char* step)
 {
     std::string name = "bypass_" + productName + "_" + step;

@@ -133,25 +133,6 @@ void EditorWindow::setShift (bool down)
 
 RgbImage EditorWindow::capture()
 {
-    RgbImage image;
-    auto* d = asDisplay (display);
-    XSync (d, False);
-    XImage* x = XGetImage (d, window, 0, 0, (unsigned) w, (unsigned) h, AllPlanes, ZPixmap);
-    if (x == nullptr)
-        return image;
-    image.width = w;
-    image.height = h;
-    image.rgb.resize ((size_t) w * (size_t) h * 3);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col)
-        {
-            const auto value = XGetPixel (x, col, row);
-            auto* p = &image.rgb[((size_t) row * (size_t) w + (size_t) col) * 3];
-            p[0] = (uint8_t) ((value & x->red_mask) >> __builtin_ctzl (x->red_mask));
-            p[1] = (uint8_t) ((value & x->green_mask) >> __builtin_ctzl (x->green_mask));
-            p[2] = (uint8_t) ((value & x->blue_mask) >> __builtin_ctzl (x->blue_mask));
-        }
-    XDestroyImage (x);
-    return image;
+    return captureWindow (display, window, w, h);
 }
 } // namespace velk::testhost

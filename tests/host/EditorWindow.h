@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VstPluginHost.h"
+#include "XWindowHelpers.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,16 +10,6 @@
 
 namespace velk::testhost
 {
-/** A captured window: 8-bit RGB, rows top to bottom. */
-struct RgbImage
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    uint32_t pixel (int x, int y) const; // 0xRRGGBB
-    bool savePng (const std::string& path) const;
-};
-
 /** A plug-in editor opened through effEditOpen into a real X window of ours, as a host
     does. Needs DISPLAY (tests run it under Xvfb). On Windows (EditorWindowWin32.cpp) the
     window is a Win32 top-level window, and input goes in through SendInput. */

@@ -14,6 +14,8 @@ struct ParameterText
 struct ParameterIdentity
 {
     std::string name;
+    std::string id;  // what VST3 and LV2 hosts store in their projects
+    int steps;       // its discrete values
     std::vector<ParameterText> texts;
 };
 
@@ -32,15 +34,15 @@ inline const std::vector<PluginIdentity>& pluginIdentities()
 {
     static const std::vector<PluginIdentity> identities {
         { "Velk Orvid", "ORVa", 2, 2, true,
-          { { " LR/MS ", { { 0.0f, " LR " }, { 0.49f, " LR " }, { 0.5f, " MS " }, { 1.0f, " MS " } } },
-            { "Hold", { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
+          { { " LR/MS ", "lrms", 2, { { 0.0f, " LR " }, { 0.49f, " LR " }, { 0.5f, " MS " }, { 1.0f, " MS " } } },
+            { "Hold", "hold", 3, { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
         { "Velk OrvidM", "ORVm", 2, 2, true,
-          { { "Hold", { { 0.0f, "Off" }, { 0.2499f, "Off" }, { 0.25f, "Infinity" }, { 0.7499f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
+          { { "Hold", "hold", 3, { { 0.0f, "Off" }, { 0.2499f, "Off" }, { 0.25f, "Infinity" }, { 0.7499f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
         { "Velk Tarnel", "TRNa", 2, 2, true,
-          { { "Hold", { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } },
-            { " LR/MS ", { { 0.0f, " LR " }, { 0.49f, " LR " }, { 0.5f, " MS " }, { 1.0f, " MS " } } } } },
+          { { "Hold", "hold", 3, { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } },
+            { " LR/MS ", "lrms", 2, { { 0.0f, " LR " }, { 0.49f, " LR " }, { 0.5f, " MS " }, { 1.0f, " MS " } } } } },
         { "Velk TarnelM", "TRNm", 2, 2, true,
-          { { "Hold", { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
+          { { "Hold", "hold", 3, { { 0.0f, "Off" }, { 0.24f, "Off" }, { 0.25f, "Infinity" }, { 0.74f, "Infinity" }, { 0.75f, "On" }, { 1.0f, "On" } } } } },
     };
     return identities;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "XWindowHelpers.h"
+
 namespace Vst2
 {
 #include <pluginterfaces/vst2.x/aeffect.h>
@@ -86,7 +88,4 @@ private:
     mutable std::mutex automationLock;
     std::vector<AutomationEvent> automationEvents;
 };
-
-/** Installs an X error handler that logs and carries on, so Xlib does not end the process. */
-void installLenientXErrorHandler();
 } // namespace velk::testhost

@@ -1,4 +1,4 @@
-#include "VstPluginHost.h"
+#include "XWindowHelpers.h"
 
 #include <X11/Xlib.h>
 #include <cstdio>

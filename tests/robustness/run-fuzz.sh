@@ -7,7 +7,7 @@ set -euo pipefail
 fuzzer="$(realpath "$1")" target="$2" work="$(mkdir -p "$3" && realpath "$3")"
 shift 3
 case "$target" in
-    saved_state_*) corpus=saved_state ;;
+    saved_state_* | vst3_state) corpus=saved_state ;;
     *) corpus="$target" ;;
 esac
 seeds="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/corpus/$corpus"
