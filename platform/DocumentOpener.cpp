@@ -218,7 +218,7 @@ ssize_t readAt (int fd, char* buffer, size_t size, off_t offset) noexcept
     return (ssize_t) done;
 }
 
-bool writeAll (int fd, const char* data, size_t size) noexcept
+bool writeEvery (int fd, const char* data, size_t size) noexcept
 {
     while (size > 0)
     {
@@ -307,7 +307,7 @@ std::optional<std::string> copyToPrivateFolder (int fd, const std::string& name,
     static std::atomic<unsigned> copies { 0 };
     const auto passing = ".copy-" + std::to_string ((long) getpid()) + "-" + std::to_string (copies++);
     const int out = openat (folderFd, passing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool copied = out >= 0 && writeAll (out, head, headSize);
+    bool copied = out >= 0 && writeEvery (out, head, headSize);
 
     if (copied)
     {
@@ -318,7 +318,7 @@ std::optional<std::string> copyToPrivateFolder (int fd, const std::string& name,
         {
             const auto got = readAt (fd, buffer.get(), 1 << 16, offset);
 
-            if (got < 0 || offset + got > mostDocumentBytes || ! writeAll (out, buffer.get(), (size_t) got))
+            if (got < 0 || offset + got > mostDocumentBytes || ! writeEvery (out, buffer.get(), (size_t) got))
             {
                 copied = false;
                 break;

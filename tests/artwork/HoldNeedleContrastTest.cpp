@@ -85,6 +85,7 @@ const FaceCase faces[] = {
     { "stereo PPM MS, right", VELK_IMAGE (ppmFrontMsImage), { 277, 16 }, geo::ppmRightPivotX, &ppmHold },
     { "mono PPM", VELK_IMAGE (monoPpmFrontImage), { 12, 16 }, geo::ppmLeftPivotX, &ppmHold },
 };
+#undef VELK_IMAGE
 
 double distance (juce::Colour c, geo::Rgb rgb)
 {

@@ -179,6 +179,7 @@ const Surface surfaces[] = {
     { "mono PPM back panel", VELK_IMAGE (monoPpmBackImage), monoPanel(), {},
       [] { return asFaceLabels (lay::ppmMonoBackLabels()); }, false, false },
 };
+#undef VELK_IMAGE
 
 class LabelContrast : public ::testing::TestWithParam<Surface>
 {

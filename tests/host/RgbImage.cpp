@@ -1,4 +1,4 @@
-#include "EditorWindow.h"
+#include "XWindowHelpers.h"
 
 #include <cstdio>
 #include <png.h>
