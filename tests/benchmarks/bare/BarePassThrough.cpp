@@ -9,6 +9,8 @@ namespace
 class BarePassThrough : public velk::MeterProcessor
 {
 public:
+    BarePassThrough() : velk::MeterProcessor ("") {}
+
     const juce::String getName() const override { return "Velk Bare"; }
 
     void prepareToPlay (double, int) override {}
