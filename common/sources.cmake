@@ -22,4 +22,5 @@ set(VELK_COMMON_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/SavedStateShape.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/NumberBound.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/MeterProcessor.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/MeterBlockProcessor.cpp"
 )
