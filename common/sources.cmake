@@ -24,4 +24,5 @@ set(VELK_COMMON_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/NumberBound.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/MeterProcessor.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/HostSwitchParameter.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/MeterBlockProcessor.cpp"
 )

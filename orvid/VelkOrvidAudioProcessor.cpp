@@ -19,7 +19,7 @@ const char* const stateTag = "VELKORVIDsettings";
 } // namespace
 
 VelkOrvidAudioProcessor::VelkOrvidAudioProcessor()
-    : MeterProcessor (DurationArithmetic::inDouble, " "),
+    : MeterBlockProcessor (DurationArithmetic::inDouble, " "),
       attackLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       releaseLeft (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       attackRight (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "common/IirFilter.h"
-#include "common/MeterProcessor.h"
+#include "common/MeterBlockProcessor.h"
 #include "orvid/VuDetector.h"
 #include "orvid/VuSettings.h"
 
@@ -11,7 +11,7 @@ namespace velk::orvid
 {
 /** The stereo VU meter's processor: one per plug-in instance. Passes the audio through and
     meters it; the set-up values are process-wide (VuSettings). */
-class VelkOrvidAudioProcessor : public MeterProcessor
+class VelkOrvidAudioProcessor : public MeterBlockProcessor
 {
 public:
     VelkOrvidAudioProcessor();

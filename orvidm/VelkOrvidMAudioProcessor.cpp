@@ -19,7 +19,7 @@ constexpr int holdParameterIndex = 0;
 } // namespace
 
 VelkOrvidMAudioProcessor::VelkOrvidMAudioProcessor()
-    : MeterProcessor (DurationArithmetic::inDouble, " "),
+    : MeterBlockProcessor (DurationArithmetic::inDouble, " "),
       attack (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       release (44100.0, IirFilter::lowPass, 1.5003750937734435, 0.53, 0.0),
       highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),

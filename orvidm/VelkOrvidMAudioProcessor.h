@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "common/IirFilter.h"
-#include "common/MeterProcessor.h"
+#include "common/MeterBlockProcessor.h"
 #include "common/Relaxed.h"
 #include "orvidm/MonoVuDetector.h"
 #include "orvidm/MonoVuSettings.h"
@@ -13,7 +13,7 @@ namespace velk::orvidm
 /** The mono VU meter's processor: one per plug-in instance. Passes the audio through and
     drives one needle from the first two input channels (or the one input). Its set-up
     values are process-wide (monoVuSettings), read from the stereo meter's stored defaults. */
-class VelkOrvidMAudioProcessor : public MeterProcessor
+class VelkOrvidMAudioProcessor : public MeterBlockProcessor
 {
 public:
     VelkOrvidMAudioProcessor();

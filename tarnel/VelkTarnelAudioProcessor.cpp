@@ -21,7 +21,7 @@ const char* const stateTag = "VELKTARNELsettings";
 } // namespace
 
 VelkTarnelAudioProcessor::VelkTarnelAudioProcessor()
-    : MeterProcessor (DurationArithmetic::inFloat, ""),
+    : MeterBlockProcessor (DurationArithmetic::inFloat, ""),
       highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {

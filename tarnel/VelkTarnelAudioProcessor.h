@@ -4,7 +4,7 @@
 
 #include "common/HoldRestartHandOff.h"
 #include "common/IirFilter.h"
-#include "common/MeterProcessor.h"
+#include "common/MeterBlockProcessor.h"
 #include "common/Relaxed.h"
 #include "tarnel/PpmSettings.h"
 
@@ -15,7 +15,7 @@ namespace velk::tarnel
 {
 /** The stereo PPM's processor: one per plug-in instance. Passes the audio through and meters
     it with a quasi-peak detector; the set-up values are process-wide (tarnelSettings). */
-class VelkTarnelAudioProcessor : public MeterProcessor
+class VelkTarnelAudioProcessor : public MeterBlockProcessor
 {
 public:
     VelkTarnelAudioProcessor();

@@ -26,7 +26,7 @@ MonoPpmConstants constantsOf (const tarnel::PpmSettings& s) noexcept
 } // namespace
 
 VelkTarnelMAudioProcessor::VelkTarnelMAudioProcessor()
-    : MeterProcessor (DurationArithmetic::inFloat, ""),
+    : MeterBlockProcessor (DurationArithmetic::inFloat, ""),
       highPassLeft (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0),
       highPassRight (44100.0, IirFilter::highPass, 4.0, 0.5, 0.0)
 {

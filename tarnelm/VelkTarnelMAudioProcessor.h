@@ -4,7 +4,7 @@
 
 #include "common/HoldRestartHandOff.h"
 #include "common/IirFilter.h"
-#include "common/MeterProcessor.h"
+#include "common/MeterBlockProcessor.h"
 #include "common/Relaxed.h"
 #include "tarnelm/MonoPpmDetector.h"
 #include "tarnelm/MonoPpmSettings.h"
@@ -17,7 +17,7 @@ namespace velk::tarnelm
 /** The mono PPM's processor: one per plug-in instance. Passes the audio through and meters
     input channel 0 with a quasi-peak detector; the set-up values are process-wide
     (monoPpmSettings), re-read from the stereo PPM's stored defaults by every constructor. */
-class VelkTarnelMAudioProcessor : public MeterProcessor
+class VelkTarnelMAudioProcessor : public MeterBlockProcessor
 {
 public:
     VelkTarnelMAudioProcessor();

@@ -1,8 +1,9 @@
 // The mono VU editor: what it shares with the mono PPM's, then its needle and backlight at
-// opening and the stereo meter's values at the periodic reload.
+// opening, the stereo meter's values at the periodic reload and the face its meter keeps.
 
 #include "MonoEditorFixture.h"
 
+#include "tests/common/MeterFaceCheck.h"
 #include "tests/mono_editor/MonoEditorCases.h"
 
 #include <functional>
@@ -106,6 +107,23 @@ TEST_F (MonoEditorTest, AValueTheStereoMeterStoredReachesARunningInstanceAtThePe
     // The running processor meters with the new integration time at once.
     EXPECT_EQ (Access::attack (*processor).getFrequency(), 804.0 / monoVuSettings.integrationTimeMs.get());
     EXPECT_NEAR (monoVuSettings.integrationTimeMs.get(), 1980.464673, 5.0e-7);
+}
+
+// The five backlight frames.
+TEST_F (MonoEditorTest, AMeterThatKeepsItsFaceShowsWhatAFreshPaintShows)
+{
+    openEditor();
+
+    test::expectKeptFacesShowWhatAFreshPaintShows<Editor, COldVuMeter2> (
+        *editor, { front().meter.get() }, 5,
+        [this] (int face) {
+            processor->setInternalParameter (backlightSetting, (float) face * 0.25f);
+            tick();
+        },
+        [] (COldVuMeter2& meter, const test::NeedleStep& step) {
+            meter.setMeterValues (step.needle, step.hold, step.holdShown ? 1.0f : 0.0f, step.led);
+        },
+        0.02f, 1.6f);
 }
 } // namespace
 } // namespace velk::orvidm

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "tests/common/MeterFaceCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -349,6 +351,24 @@ TEST_F (EditorTest, LabelChangesLeaveNoStalePixelsOnTheBackPanel)
         if (stale != 0)
             test::saveRender (fresh, juce::String ("stale_label_") + juce::String (c.index));
     }
+}
+
+// The LR face and the MS face.
+TEST_F (EditorTest, MetersThatKeepTheirFacesShowWhatAFreshPaintShows)
+{
+    openEditor();
+
+    test::expectKeptFacesShowWhatAFreshPaintShows<Editor, COldVuMeter2> (
+        *editor, { front().leftMeter.get(), front().rightMeter.get() }, 2,
+        [this] (int face) {
+            processor->setParameter (lrmsSetting, (float) face);
+            tick();
+        },
+        [] (COldVuMeter2& meter, const test::NeedleStep& step) {
+            meter.showHoldNeedle = step.holdShown;
+            meter.setMeterValues (step.needle, step.led, step.hold);
+        },
+        0.1f, 40.0f);
 }
 } // namespace
 } // namespace velk::tarnel

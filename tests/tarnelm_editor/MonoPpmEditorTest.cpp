@@ -1,8 +1,9 @@
 // The mono PPM editor: what it shares with the mono VU's, then its over LED at opening, its
-// held peak under the hold switch and its store reading at opening.
+// held peak under the hold switch, its store reading at opening and the face its meter keeps.
 
 #include "MonoPpmEditorFixture.h"
 
+#include "tests/common/MeterFaceCheck.h"
 #include "tests/mono_editor/MonoEditorCases.h"
 
 #include <functional>
@@ -76,6 +77,20 @@ TEST_F (MonoPpmEditorEvents, NeitherAHelpClickNorAPressOnTheSwitchPositionRestar
     test::deliverPendingMessages();
     EXPECT_TRUE (host.changes.empty());
     EXPECT_EQ (Access::hold (*processor).get(), 0.9);
+}
+
+// The one face.
+TEST_F (MonoPpmEditorTest, AMeterThatKeepsItsFaceShowsWhatAFreshPaintShows)
+{
+    openEditor();
+
+    test::expectKeptFacesShowWhatAFreshPaintShows<Editor, tarnel::COldVuMeter2> (
+        *editor, { front().meter.get() }, 1, [this] (int) { tick(); },
+        [] (tarnel::COldVuMeter2& meter, const test::NeedleStep& step) {
+            meter.showHoldNeedle = step.holdShown;
+            meter.setMeterValues (step.needle, step.led, step.hold);
+        },
+        0.1f, 40.0f);
 }
 } // namespace
 } // namespace velk::tarnelm
