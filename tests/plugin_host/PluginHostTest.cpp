@@ -110,6 +110,14 @@ void processSilence (juce::AudioPluginInstance& instance, int frames = 256)
     juce::MidiBuffer midi;
     instance.processBlock (buffer, midi);
 }
+std::string idsOf (juce::AudioPluginInstance& instance)
+{
+    std::string ids;
+    for (auto* parameter : userParameters (instance))
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            ids += "\"" + withId->getParameterID().toStdString() + "\" ";
+    return ids;
+}
 } // namespace
 
 TEST_F (Host, FindsTheDeliverableWithItsNameAndStereoBuses)
@@ -140,7 +148,8 @@ TEST_F (Host, ParametersHaveTheirIdsNamesStepsAndTexts)
         const ParameterIdentity& want = expected[index];
         SCOPED_TRACE (want.name);
         auto* parameter = findParameter (*instance, want.id);
-        ASSERT_NE (parameter, nullptr) << "no parameter with the ID of \"" << want.id << "\"";
+        ASSERT_NE (parameter, nullptr) << "no parameter with the ID of \"" << want.id << "\" (" << hostParameterId (want.id)
+                                       << "); the host sees " << idsOf (*instance);
         if (! deliverable().isLv2())
         {
             EXPECT_EQ (parameter, parameters[(int) index]) << "a VST3 host lists the parameters in index order";
