@@ -112,8 +112,10 @@ juce::Array<juce::AudioProcessorParameter*> userParameters (juce::AudioPluginIns
 
 juce::String hostParameterId (const juce::String& id)
 {
+    // An LV2 parameter is a property under the plug-in's URI; JUCE's host marks a property's
+    // URI (as against a control port's symbol) with "des:".
     if (deliverable().isLv2())
-        return id;
+        return "des:" + juce::String (deliverable().plugin) + ":" + id;
     // JUCE's VST3 wrapper numbers a parameter by its ID's hash, with the top bit clear.
     return juce::String ((int) ((uint32_t) id.hashCode() & 0x7fffffffu));
 }

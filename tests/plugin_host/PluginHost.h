@@ -53,7 +53,8 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const 
 /** The parameters a host shows the user: every parameter but the bypass. */
 juce::Array<juce::AudioProcessorParameter*> userParameters (juce::AudioPluginInstance&);
 
-/** What a VST3 or an LV2 host stores as a parameter's ID, for our parameter ID. */
+/** What a VST3 or an LV2 host stores as a parameter's ID, for our parameter ID: VST3 its
+    number, LV2 the property's URI (which JUCE's host writes after "des:"). */
 juce::String hostParameterId (const juce::String& id);
 
 /** Runs the message loop for a while. */

@@ -110,6 +110,14 @@ void processSilence (juce::AudioPluginInstance& instance, int frames = 256)
     juce::MidiBuffer midi;
     instance.processBlock (buffer, midi);
 }
+std::string idsOf (juce::AudioPluginInstance& instance)
+{
+    std::string ids;
+    for (auto* parameter : userParameters (instance))
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            ids += "\"" + withId->getParameterID().toStdString() + "\" ";
+    return ids;
+}
 } // namespace
 
 TEST_F (Host, FindsTheDeliverableWithItsNameAndStereoBuses)
@@ -140,7 +148,8 @@ TEST_F (Host, ParametersHaveTheirIdsNamesStepsAndTexts)
         const ParameterIdentity& want = expected[index];
         SCOPED_TRACE (want.name);
         auto* parameter = findParameter (*instance, want.id);
-        ASSERT_NE (parameter, nullptr) << "no parameter with the ID of \"" << want.id << "\"";
+        ASSERT_NE (parameter, nullptr) << "no parameter with the ID of \"" << want.id << "\" (" << hostParameterId (want.id)
+                                       << "); the host sees " << idsOf (*instance);
         if (! deliverable().isLv2())
         {
             EXPECT_EQ (parameter, parameters[(int) index]) << "a VST3 host lists the parameters in index order";
@@ -358,6 +367,8 @@ float loudNoise (int channel, long long frame)
     return ((float) (x & 0xffffff) / (float) 0x800000 - 1.0f) * 1.5f;
 }
 
+float silence (int, long long) { return 0.0f; }
+
 float tone (int, long long frame) { return 0.7f * (float) std::sin (2.0 * pi * 1000.0 * (double) frame / editorRate); }
 
 /** The editor of an instance in a real top-level window of the host's, fed at the pace of the
@@ -452,9 +463,19 @@ protected:
         return altered;
     }
 
-    velk::testhost::RgbImage capture (const std::string& name)
+    /** The window as it shows the panel, saved under the name. JUCE's LV2 host shows the
+        plug-in's window embedded in its own, and under load the embedded window is at times
+        not shown for a moment (the host's window shows black): the signal goes on being fed
+        while the capture waits for the panel, up to two seconds. */
+    velk::testhost::RgbImage capture (const std::string& name, const Signal& signal, bool bypassed = false)
     {
         auto image = grab();
+        for (int waited = 0; waited < 2000 && ! showsAPanel (image); waited += 50)
+        {
+            feed (signal, 50, 0.0, bypassed);
+            image = grab();
+        }
+        EXPECT_TRUE (showsAPanel (image)) << name << ": the editor's window shows no panel";
         ::mkdir (VELK_SCREENSHOT_DIR, 0755);
         std::string file = std::string (VELK_SCREENSHOT_DIR) + "/" + deliverable().format + "_" + identity().productName + "_" + name + ".png";
         for (auto& c : file)
@@ -477,11 +498,11 @@ TEST_F (EditorHost, OpensAtItsSizeAndItsNeedlesMoveWithASignal)
     EXPECT_EQ (editor->getWidth(), isStereoProduct() ? 540 : 274);
     EXPECT_EQ (editor->getHeight(), 167);
 
-    feed ([] (int, long long) { return 0.0f; }, 800, 3.0);
-    const auto rest = capture ("1_rest");
+    feed (silence, 800, 3.0);
+    const auto rest = capture ("1_rest", silence);
     ASSERT_EQ (rest.width, editor->getWidth());
     EXPECT_EQ (feed (tone, 1500), 0) << "the audio passes through";
-    const auto metered = capture ("2_tone");
+    const auto metered = capture ("2_tone", tone);
     EXPECT_GT (velk::testhost::visiblyDifferingPixels (rest, metered), 300) << "the needles should have risen";
 }
 
@@ -490,16 +511,16 @@ TEST_F (EditorHost, OpensAtItsSizeAndItsNeedlesMoveWithASignal)
 TEST_F (EditorHost, BypassPassesTheAudioAndLeavesTheMetersStill)
 {
     feed (quietSquare, 800, 6.0);
-    const auto settled = capture ("3_settled");
+    const auto settled = capture ("3_settled", quietSquare);
     feed (quietSquare, 500);
-    ASSERT_EQ (velk::testhost::visiblyDifferingPixels (settled, capture ("4_settled_again")), 0)
+    ASSERT_EQ (velk::testhost::visiblyDifferingPixels (settled, capture ("4_settled_again", quietSquare)), 0)
         << "the display should stand still on the square";
 
     EXPECT_EQ (feed (loudNoise, 1500, 0.0, true), 0) << "bypassed, the audio passes bit for bit";
-    EXPECT_EQ (velk::testhost::visiblyDifferingPixels (settled, capture ("5_bypassed_loud")), 0);
+    EXPECT_EQ (velk::testhost::visiblyDifferingPixels (settled, capture ("5_bypassed_loud", loudNoise, true)), 0);
 
     EXPECT_EQ (feed (loudNoise, 1500), 0);
-    EXPECT_GT (velk::testhost::visiblyDifferingPixels (settled, capture ("6_metered_loud")), 300)
+    EXPECT_GT (velk::testhost::visiblyDifferingPixels (settled, capture ("6_metered_loud", loudNoise)), 300)
         << "the needles should have risen";
 }
 
