@@ -12,7 +12,11 @@ namespace velk::platform
     not named ".desktop", whose first 4 KB, after an optional UTF-8 byte-order mark, start
     neither with "#!" nor with the ELF magic nor with a "[Desktop Entry]" group (the first
     line that is neither blank nor a comment); anything else opens nothing, silently. A leading
-    "~" is not expanded. Returns true when an opener was started; it is not waited for. */
+    "~" is not expanded. On Windows the shell's "open" verb opens an existing file on a drive
+    path (no device prefix, no data stream) whose extension is not one the shell runs
+    (programs, scripts, shortcuts, installers, PATHEXT's) and whose first bytes show no
+    program ("MZ"), "#!" script or shell link. Returns true when an opener was started; it is
+    not waited for. */
 bool openDocument (const juce::String& path);
 
 /** Replaces what actually launches the opener, so a test can see what would have been
