@@ -7,6 +7,7 @@
 #include <utility>
 
 #if JUCE_WINDOWS
+ #include <cstring>
  #include <windows.h>
  #include <shellapi.h>
  #if defined (_MSC_VER)
@@ -48,10 +49,46 @@ std::shared_ptr<const DocumentLauncher> currentTestLauncher()
 
 #if JUCE_WINDOWS
 
+/** Whether a file that starts with these bytes is one the shell runs rather than opens, or
+    a shortcut to something else: after an optional UTF-8 byte-order mark, a program or
+    library ("MZ"), a "#!" script or a shell link. */
+bool startsLikeAProgram (const char* head, size_t size) noexcept
+{
+    if (size >= 3 && std::memcmp (head, "\xef\xbb\xbf", 3) == 0)
+    {
+        head += 3;
+        size -= 3;
+    }
+
+    const auto startsWith = [&] (const char* magic, size_t length)
+    {
+        return size >= length && std::memcmp (head, magic, length) == 0;
+    };
+
+    return startsWith ("MZ", 2) || startsWith ("#!", 2) || startsWith ("\x4c\0\0\0\x01\x14\x02\0", 8);
+}
+
 std::optional<juce::String> resolveOpenableDocument (const juce::String& path)
 {
-    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+    // A drive path only: no device or long-path prefix ("\\?\", "\\.\"), and no ':' past
+    // the drive's, which would name an alternate data stream.
+    if (! juce::File::isAbsolutePath (path) || path.startsWith ("\\\\?") || path.startsWith ("\\\\.")
+        || path.substring (2).containsChar (':') || ! juce::File (path).existsAsFile())
         return std::nullopt;
+
+    // The checks look at what is opened: its first bytes must not show a program.
+    {
+        juce::FileInputStream in { juce::File (path) };
+        char head[8] = {};
+
+        if (! in.openedOk())
+            return std::nullopt;
+
+        const auto got = in.read (head, (int) sizeof (head));
+
+        if (got < 0 || startsLikeAProgram (head, (size_t) got))
+            return std::nullopt;
+    }
 
     // The "open" verb runs programs and scripts: refuse those types.
     const auto extension = juce::File (path.trimCharactersAtEnd (". ")).getFileExtension().toLowerCase();

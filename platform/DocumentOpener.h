@@ -15,7 +15,10 @@ namespace velk::platform
     is neither blank nor a comment). On POSIX systems the opener then gets a copy of the bytes
     checked, made from the open file under the document's own name in a folder only this user
     reaches, so nothing swapped in after the checks is opened. Anything else opens nothing,
-    silently. A leading "~" is not expanded. Returns true when an opener was started; it is
+    silently. A leading "~" is not expanded. On Windows the shell's "open" verb opens an
+    existing file on a drive path (no device prefix, no data stream) whose extension is not one
+    the shell runs (programs, scripts, shortcuts, installers, PATHEXT's) and whose first bytes
+    show no program ("MZ"), "#!" script or shell link. Returns true when an opener was started; it is
     not waited for. */
 bool openDocument (const juce::String& path);
 
