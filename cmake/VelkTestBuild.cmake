@@ -20,7 +20,8 @@ endif()
 # same names at file scope or the same macro.
 set(VELK_TESTS_COMPILED_ALONE
     artwork/HoldNeedleContrastTest.cpp
-    gui/PpmNeedleMeterTest.cpp)
+    gui/PpmNeedleMeterTest.cpp
+    platform/DocumentOpenerTest.cpp)
 
 # Called at the end of tests/CMakeLists.txt, when every test folder exists: a source file's
 # properties belong to the folder of the target that compiles it.
