@@ -5,8 +5,8 @@
 
 namespace velk
 {
-MeterBlockProcessor::MeterBlockProcessor (DurationArithmetic arithmetic, const char* noParameterText)
-    : MeterProcessor (noParameterText), durationArithmetic (arithmetic)
+MeterBlockProcessor::MeterBlockProcessor (DurationArithmetic arithmetic, const char* textOfNoParameter)
+    : MeterProcessor (textOfNoParameter), durationArithmetic (arithmetic)
 {
 }
 
