@@ -1,8 +1,10 @@
 // The VST3 module's three exported entry points. JUCE's VST3 wrapper keeps its own under
 // other names (see formats/vst3/JuceEntryNames.h); these call them under the lifecycle lock,
-// since the wrapper makes its one factory and counts its module users without a lock.
+// since the wrapper makes its one factory and counts its module users without a lock, and the
+// factory the host gets makes its instances under that lock too (SerialisedFactory).
 
 #include "formats/shared/InstanceLifecycle.h"
+#include "formats/vst3/SerialisedFactory.h"
 
 namespace Steinberg
 {
@@ -19,7 +21,7 @@ VELK_VST3_EXPORT Steinberg::IPluginFactory* GetPluginFactory();
 VELK_VST3_EXPORT Steinberg::IPluginFactory* GetPluginFactory()
 {
     const std::lock_guard<std::recursive_mutex> lock (velk::formats::lifecycleMutex());
-    return velkJuceGetPluginFactory();
+    return velk::formats::serialisedFactory (velkJuceGetPluginFactory());
 }
 
 VELK_VST3_EXPORT bool ModuleEntry (void* sharedLibraryHandle);
