@@ -25,7 +25,7 @@ HostSwitchParameter* MeterProcessor::hostSwitch (int index) const
 
 void MeterProcessor::notifyHostOfRestoredValues()
 {
-    if (wrapperType == wrapperType_VST)
+    if (wrapperType != wrapperType_VST3 && wrapperType != wrapperType_LV2)
         return;
 
     for (auto* parameter : getParameters())

@@ -52,7 +52,8 @@ protected:
                                         std::function<void (float)> write);
 
     /** After a restored state: the hosts of the VST3 and LV2 formats are told every switch's
-        value. A VST 2.4 host reads them itself after it sets a chunk. */
+        value. A VST 2.4 host reads them itself after it sets a chunk; a processor outside a
+        wrapper tells nobody. */
     void notifyHostOfRestoredValues();
 
 private:

@@ -34,14 +34,14 @@ public:
             inner3 = nullptr;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface (const TUID asked, void** obj) override
     {
         if (obj == nullptr)
             return kInvalidArgument;
 
-        if (FUnknownPrivate::iidEqual (iid, FUnknown::iid) || FUnknownPrivate::iidEqual (iid, IPluginFactory::iid)
-            || (inner2 != nullptr && FUnknownPrivate::iidEqual (iid, IPluginFactory2::iid))
-            || (inner3 != nullptr && FUnknownPrivate::iidEqual (iid, IPluginFactory3::iid)))
+        if (FUnknownPrivate::iidEqual (asked, FUnknown::iid) || FUnknownPrivate::iidEqual (asked, IPluginFactory::iid)
+            || (inner2 != nullptr && FUnknownPrivate::iidEqual (asked, IPluginFactory2::iid))
+            || (inner3 != nullptr && FUnknownPrivate::iidEqual (asked, IPluginFactory3::iid)))
         {
             addRef();
             *obj = static_cast<IPluginFactory3*> (this);
@@ -59,10 +59,10 @@ public:
     int32 PLUGIN_API countClasses() override { return inner->countClasses(); }
     tresult PLUGIN_API getClassInfo (int32 index, PClassInfo* info) override { return inner->getClassInfo (index, info); }
 
-    tresult PLUGIN_API createInstance (FIDString cid, FIDString iid, void** obj) override
+    tresult PLUGIN_API createInstance (FIDString cid, FIDString interfaceId, void** obj) override
     {
         const std::lock_guard<std::recursive_mutex> lock (lifecycleMutex());
-        return inner->createInstance (cid, iid, obj);
+        return inner->createInstance (cid, interfaceId, obj);
     }
 
     tresult PLUGIN_API getClassInfo2 (int32 index, PClassInfo2* info) override

@@ -76,7 +76,10 @@ protected:
         StoreFixture::SetUp();
         platform::setDocumentLauncherForTesting ([this] (const juce::String& path)
         {
-            opened.push_back (path);
+            // The opener hands on a private copy of the checked document under its own name:
+            // what was opened is told by that name and the bytes the copy holds.
+            const juce::File file (path);
+            opened.push_back (file.getFileName() + ": " + file.loadFileAsString());
             return true;
         });
     }
@@ -144,7 +147,7 @@ protected:
             { "empty path", true, "", {} },
             { "a relative path", true, "manual.pdf", {} },
             { "a missing file", true, home.getChildFile ("gone.pdf").getFullPathName(), {} },
-            { "the manual", true, manual.getFullPathName(), { manual.getFullPathName() } },
+            { "the manual", true, manual.getFullPathName(), { manual.getFileName() + ": " + manual.loadFileAsString() } },
         };
 
         for (const auto& c : cases)

@@ -36,8 +36,10 @@ if grep -q '<img[^>]*src="[^d]' "$manual"; then fail "the manual refers to pictu
 "$root/tools/install-manual.sh" "$build" > /dev/null
 [ "$(cat "$stored")" = "$manual" ] || fail "a second install changed manualpath"
 
-# Every product's help button opens exactly the installed manual.
-PATH="$work/bin:$PATH" "$xvfb" -a -s "-screen 0 1024x768x24" "$click" "$@"
+# Every product's help button opens exactly the installed manual: the opener hands on a private
+# copy of the checked document under its own name, made in a folder of the run's own here.
+mkdir -p "$work/run" && chmod 700 "$work/run"
+XDG_RUNTIME_DIR="$work/run" PATH="$work/bin:$PATH" "$xvfb" -a -s "-screen 0 1024x768x24" "$click" "$@"
 expected=$#
 for _ in $(seq 50); do
     [ -f "$log" ] && [ "$(wc -l < "$log")" -ge "$expected" ] && break
@@ -46,7 +48,8 @@ done
 [ -f "$log" ] || fail "no help button opened anything"
 [ "$(wc -l < "$log")" -eq "$expected" ] || fail "$(wc -l < "$log") documents opened for $expected help buttons"
 while IFS= read -r opened; do
-    [ "$opened" = "$manual" ] || fail "a help button opened '$opened', not $manual"
+    [ "$(basename "$opened")" = "$(basename "$manual")" ] && cmp -s "$opened" "$manual" ||
+        fail "a help button opened '$opened', not a copy of $manual"
 done < "$log"
 
 # A path the user stored, here in their own spelling of the names, stays through an install.
